@@ -5,6 +5,7 @@
 
 #include "assets/settings.h"
 #include "install/folders.h"
+#include "main/overloaded.h"
 #include "main/worker.h"
 #include "platform/platform.h"
 #include "records/pricing.h"
@@ -15,13 +16,6 @@
 
 namespace vantorel {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // The credentials for a refresh or a sign-out: the signed-in ones, else the
 // stored login (for a sign-out only from the current folder, never the older one).

@@ -5,18 +5,12 @@
 
 #include "api/messages.h"
 #include "main/actions.h"
+#include "main/overloaded.h"
 #include "main/worker.h"
 #include "records/clock.h"
 
 namespace vantorel {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 void apply_failure(AppState& state, const std::string& message) {
   if (message == messages::login_expired)
