@@ -209,5 +209,8 @@ std::optional<std::string> protect_secret(std::string_view secret);
 std::optional<std::string> unprotect_secret(std::string_view encoded);
 // Whether the text has the encoded form's prefix.
 bool looks_protected(std::string_view text);
+// The per-user key file behind protect_secret (created on first use), for tests and
+// diagnostics; none when there is no Local AppData folder.
+std::optional<Path> protection_key_file();
 
 }  // namespace vantorel::platform
