@@ -51,12 +51,14 @@ std::optional<Path> key_folder() {
 }
 
 // This computer's identity. Without one the key would not be bound to the computer,
-// so protection is refused rather than weakened.
+// so protection is refused rather than weakened. These are system files that any
+// user may read, and distributions link one to the other, so links are followed.
 std::optional<std::string> machine_id() {
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    auto file = open_for_reading(path);
-    if (!file) continue;
-    auto text = file->read_up_to(4096);
+    File file(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (!file.is_open() || ::fstat(file.native(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    auto text = file.read_up_to(4096);
     if (!text) continue;
     std::string id = std::move(*text);
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ' || id.back() == '\t')) id.pop_back();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "platform/platform.h"
@@ -19,6 +18,16 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
+
+// Whether a name is `prefix`, six ASCII letters or digits and `suffix`.
+bool is_random_name(const std::string& name, std::string_view prefix, std::string_view suffix) {
+  if (name.size() != prefix.size() + 6 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+    return false;
+  }
+  return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
 
 bool closes_on_exec(const File& file) { return (::fcntl(file.native(), F_GETFD) & FD_CLOEXEC) != 0; }
 
@@ -197,7 +206,7 @@ TEST(TempFile, NamedCreatedPrivateAndRemovedWhenDropped) {
     ASSERT_TRUE(temp.ok());
     path = temp->path();
     EXPECT_EQ(path.parent_path(), tmp.path());
-    EXPECT_TRUE(std::regex_match(path.filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6}\.zip)")));
+    EXPECT_TRUE(is_random_name(path.filename().string(), ".tmp", ".zip")) << path;
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(closes_on_exec(temp->file()));
     ASSERT_TRUE(temp->file().write_all("data").ok());
@@ -209,7 +218,7 @@ TEST(TempFile, NamedCreatedPrivateAndRemovedWhenDropped) {
   {
     auto kept = TempFile::create(tmp.path());
     ASSERT_TRUE(kept.ok());
-    EXPECT_TRUE(std::regex_match(kept->path().filename().string(), std::regex(R"(\.tmp[A-Za-z0-9]{6})")));
+    EXPECT_TRUE(is_random_name(kept->path().filename().string(), ".tmp", "")) << kept->path();
     path = kept->path();
     kept->keep();
   }
@@ -255,7 +264,7 @@ TEST(TempDir, NamedWithPrefixAndRemovedWithContent) {
     auto dir = TempDir::create(tmp.path(), "build-");
     ASSERT_TRUE(dir.ok());
     path = dir->path();
-    EXPECT_TRUE(std::regex_match(dir->name(), std::regex(R"(build-[A-Za-z0-9]{6})")));
+    EXPECT_TRUE(is_random_name(dir->name(), "build-", "")) << dir->name();
     fs::create_directories(path / "sub");
     write_file(path / "sub" / "file", "x");
     TempDir moved = std::move(*dir);
@@ -274,9 +283,7 @@ TEST(Random, AlphanumericDrawsFromTheWholeAlphabet) {
   const std::string text = random_alphanumeric(4000);
   ASSERT_EQ(text.size(), 4000u);
   std::set<char> seen(text.begin(), text.end());
-  EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  }));
+  EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
   EXPECT_EQ(seen.size(), 62u);  // each of the 62 is missing from 4000 draws with p < 1e-25
   EXPECT_EQ(random_alphanumeric(0), "");
   EXPECT_NE(random_alphanumeric(16), random_alphanumeric(16));
