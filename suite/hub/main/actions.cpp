@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "records/pricing.h"
 #include "records/program_table.h"
-#include "records/request_id.h"
+#include "records/credentials.h"
 #include "records/stored_login.h"
 #include "records/unicode.h"
 
@@ -188,7 +188,7 @@ void drop_pending_from_selection(std::set<std::string>& selection, const Account
 void clear_selection(std::set<std::string>& selection) { selection.clear(); }
 
 std::string normalise_login(std::string_view typed) {
-  std::string login(trim_white_space(typed));
+  std::string login(unicode::trim_white_space(typed));
   for (char& c : login)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return login;
