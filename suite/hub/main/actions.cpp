@@ -175,8 +175,6 @@ std::optional<std::pair<std::string, std::string>> probe_installed(std::string_v
   return std::pair{std::string(program_id), std::move(*version)};
 }
 
-std::shared_ptr<InstallProgress> new_progress() { return std::make_shared<InstallProgress>(); }
-
 Saved clone_credentials(const AccountState& account_state) { return account_state.saved; }
 
 Product clone_product(const Product& product) { return product; }

@@ -31,9 +31,6 @@ void refresh_installed(AppState& state);
 // is not installed.
 std::optional<std::pair<std::string, std::string>> probe_installed(std::string_view program_id);
 
-// A fresh download counter at zero, shared by the operation and its worker.
-std::shared_ptr<InstallProgress> new_progress();
-
 // A copy of the signed-in credentials for a job.
 Saved clone_credentials(const AccountState& account_state);
 

@@ -144,7 +144,7 @@ WorkerResult run_install_job(const Saved& credentials, const Package& package,
   auto client = create_client(true);
   if (!client) return fail(client.error());
   if (!session_valid(*client, credentials)) return fail(std::string(messages::login_expired));
-  auto installed = download_and_install(package, client->agent, client->base, credentials.token, progress);
+  auto installed = download_and_install(package, *client->agent, client->base, credentials.token, progress);
   if (!installed) return fail(installed.error());
   return WorkerEvent{event::Installed{package.product}};
 }
