@@ -14,6 +14,17 @@
 #include "records/stored_login.h"
 
 namespace vantorel {
+namespace {
+
+// The event of a successful job. Built in place: moving a whole account through
+// temporaries of the event variant makes GCC 12 warn about an uninitialised
+// member of another alternative.
+template <class Event, class... Args>
+WorkerResult succeeded(Args&&... args) {
+  return WorkerResult(WorkerEvent(std::in_place_type<Event>, Event{std::forward<Args>(args)...}));
+}
+
+}  // namespace
 
 void WorkerTask::run() {
   try {
@@ -99,11 +110,11 @@ WorkerResult run_auth_job(const AuthJob& job) {
   if (job.mode == 2) {
     auto reset = reset_password(*client, job.login, job.password, job.recovery_code);
     if (!reset) return fail(reset.error());
-    return WorkerEvent{event::PasswordChanged{}};
+    return succeeded<event::PasswordChanged>();
   }
   auto state = sign_in(*client, job.login, job.password, job.mode == 1);
   if (!state) return fail(state.error());
-  return WorkerEvent{event::AccountLoaded{std::move(*state)}};
+  return succeeded<event::AccountLoaded>(std::move(*state));
 }
 
 WorkerResult run_refresh_job(const Saved& credentials) {
@@ -116,7 +127,7 @@ WorkerResult run_refresh_job(const Saved& credentials) {
     if (state.error() == messages::login_expired) (void)forget_session(credentials.token);
     return fail(state.error());
   }
-  return WorkerEvent{event::AccountLoaded{std::move(*state)}};
+  return succeeded<event::AccountLoaded>(std::move(*state));
 }
 
 WorkerResult run_sign_out_job(const Saved& credentials) {
@@ -125,7 +136,7 @@ WorkerResult run_sign_out_job(const Saved& credentials) {
   std::optional<std::string> warning = sign_out(*client, credentials);
   if (auto still = load_session_primary(); still && still->token == credentials.token)
     return fail(std::string(stored_login_not_deleted_message));
-  return WorkerEvent{event::LoggedOut{std::move(warning)}};
+  return succeeded<event::LoggedOut>(std::move(warning));
 }
 
 WorkerResult run_order_job(const OrderTarget& target, const Saved& credentials, const std::string& request_id) {
@@ -136,7 +147,7 @@ WorkerResult run_order_job(const OrderTarget& target, const Saved& credentials, 
                    : request_order(*client, credentials, std::get<Product>(target).id,
                                    std::get<Product>(target).price, request_id);
   if (!order) return fail(order.error());
-  return WorkerEvent{event::OrderSent{std::move(*order)}};
+  return succeeded<event::OrderSent>(std::move(*order));
 }
 
 WorkerResult run_install_job(const Saved& credentials, const Package& package,
@@ -146,13 +157,13 @@ WorkerResult run_install_job(const Saved& credentials, const Package& package,
   if (!session_valid(*client, credentials)) return fail(std::string(messages::login_expired));
   auto installed = download_and_install(package, *client->agent, client->base, credentials.token, progress);
   if (!installed) return fail(installed.error());
-  return WorkerEvent{event::Installed{package.product}};
+  return succeeded<event::Installed>(package.product);
 }
 
 WorkerResult run_launch_job(const std::string& program_id) {
   auto launched = launch_program(program_id);
   if (!launched) return fail(launched.error());
-  return WorkerEvent{event::LaunchRequested{}};
+  return succeeded<event::LaunchRequested>();
 }
 
 }  // namespace vantorel

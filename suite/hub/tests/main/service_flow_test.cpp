@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "api/messages.h"
 #include "main/actions.h"
@@ -218,7 +219,9 @@ TEST_F(Flow, SignOutReportsAStoredLoginThatCouldNotBeDeleted) {
   sign_in("mira");
   // The profile lock cannot be taken where a folder has its name, so the
   // stored login cannot be forgotten (permissions would not stop root).
-  std::filesystem::create_directories(local / "local" / "Vantorel" / ".account-v2.lock");
+  const auto lock = local / "local" / "Vantorel" / ".account-v2.lock";
+  std::filesystem::remove(lock);
+  std::filesystem::create_directory(lock);
   act(action::Logout{});
   expect_status(stored_login_not_deleted_message, true);
   EXPECT_TRUE(state.account_state);  // still signed in: nothing was ended
@@ -262,7 +265,10 @@ TEST_F(Flow, OrdersOfOneProgramTheBundleAndACustomSet) {
   EXPECT_EQ(request_id(sent[0].body), request_id(sent[1].body));
   EXPECT_TRUE(state.selection.empty());
 
-  // The whole suite empties the set whatever it held.
+  // The whole suite (on an account without pending orders) empties the set
+  // whatever it held.
+  show_sign_in(state);
+  sign_in("lev");
   state.selection = {catalog.products[5].id};
   handle_action(state, toolkit, action::OrderProduct{clone_product(catalog.bundle)});
   act(action::SendOrder{});
@@ -293,8 +299,20 @@ TEST_F(Flow, InstallCountsTheDownloadAndLaunchStartsTheProgram) {
   EXPECT_EQ(counter->bytes.load(), offered->size);
   EXPECT_EQ(counter.use_count(), 1);  // the operation and the worker let go
 
-  act(action::Launch{program});
+  // The build's executable is a Windows program; here a script stands in for
+  // it, so the start can be seen.
+  std::filesystem::path build;
+  for (const auto& entry : std::filesystem::directory_iterator(local / "data" / "Vantorel" / "Programs" / program))
+    if (entry.is_directory()) build = entry.path();
+  ASSERT_FALSE(build.empty());
+  testing::write_file(build / "vantorel-paint.exe", "#!/bin/sh\ntouch started\n");
+  std::filesystem::permissions(build / "vantorel-paint.exe", std::filesystem::perms::owner_all);
+  testing::frame(state, toolkit, action::Launch{program});
+  EXPECT_EQ(state.operation->busy_label, busy_launching);
+  ASSERT_TRUE(testing::run_until_idle(state, toolkit));
   expect_status(launch_requested_message, false);
+  for (int i = 0; i < 2000 && !std::filesystem::exists(build / "started"); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(std::filesystem::exists(build / "started"));
 }
 
 TEST_F(Flow, InstallAndLaunchFailuresReachTheStatusLine) {
