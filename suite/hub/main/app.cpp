@@ -6,7 +6,7 @@
 
 namespace vantorel {
 
-AppState initial_app_state(std::map<std::string, TextureHandle> icons, Runtime runtime) {
+AppState initial_app_state(ProgramIcons icons, Runtime runtime) {
   AppState state;
   state.runtime = std::move(runtime);
   state.last_refresh = state.runtime.now();
@@ -28,7 +28,7 @@ void HubApp::draw_frame(Toolkit& toolkit) {
   if (drawer_) drawer_(state_, toolkit);
 }
 
-std::unique_ptr<HubApp> create_hub_app(Toolkit& toolkit, std::map<std::string, TextureHandle> icons,
+std::unique_ptr<HubApp> create_hub_app(Toolkit& toolkit, ProgramIcons icons,
                                        FrameDrawer drawer, Runtime runtime) {
   auto app = std::make_unique<HubApp>(initial_app_state(std::move(icons), std::move(runtime)), std::move(drawer));
   resume_stored_login(app->state(), toolkit);

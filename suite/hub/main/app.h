@@ -12,7 +12,7 @@ namespace vantorel {
 
 // Signed out, sign-in mode, library page, every text empty, the focus request
 // set and the last refresh now (by the runtime's clock).
-AppState initial_app_state(std::map<std::string, TextureHandle> icons, Runtime runtime = {});
+AppState initial_app_state(ProgramIcons icons, Runtime runtime = {});
 
 // When a stored login can be read, applies ResumeSession at once, so a refresh
 // is running before the first frame. True when it did.
@@ -38,7 +38,7 @@ class HubApp : public App {
 
 // create_app's steps after the fonts and icons: builds the state, resumes a
 // stored login and gives the application to the window loop.
-std::unique_ptr<HubApp> create_hub_app(Toolkit& toolkit, std::map<std::string, TextureHandle> icons,
+std::unique_ptr<HubApp> create_hub_app(Toolkit& toolkit, ProgramIcons icons,
                                        FrameDrawer drawer, Runtime runtime = {});
 
 }  // namespace vantorel

@@ -17,6 +17,7 @@
 #include "api/operations.h"
 #include "install/progress.h"
 #include "main/channel.h"
+#include "main/textures.h"
 #include "main/toolkit.h"
 #include "platform/result.h"
 #include "records/account.h"
@@ -27,9 +28,6 @@
 namespace vantorel {
 
 using Instant = std::chrono::steady_clock::time_point;
-
-// The toolkit's texture handle of a program icon (the window's own id, as an integer).
-using TextureHandle = std::uintptr_t;
 
 // ---------------------------------------------------------------- actions
 
@@ -173,7 +171,7 @@ struct AppState {
   std::string search;
   std::string status_text;
   Instant last_refresh{};
-  std::map<std::string, TextureHandle> icons;
+  ProgramIcons icons;
   std::optional<AccountState> account_state;
   std::optional<WidgetId> saved_focus;
   std::set<std::string> selection;

@@ -606,13 +606,13 @@ TEST_F(Logic, TheLibraryRefreshesItselfAfterFiveMinutesButNotUnderAnOpenDialog) 
 
 TEST_F(Logic, TheInitialStateWaitsSignedOutWithTheFocusOnTheLogin) {
   RecordingToolkit fresh;
-  auto app = create_hub_app(fresh, {{id_at(0), 11}}, {}, Runtime{clock.function(), held.function()});
+  auto app = create_hub_app(fresh, {{id_at(0), Texture{11, 512, 512}}}, {}, Runtime{clock.function(), held.function()});
   const AppState& s = app->state();
   EXPECT_FALSE(s.operation);  // nothing stored under the empty LOCALAPPDATA
   EXPECT_FALSE(s.account_state);
   EXPECT_TRUE(s.focus_request);
   EXPECT_EQ(s.last_refresh, clock.now);
-  EXPECT_EQ(s.icons.at(id_at(0)), 11u);
+  EXPECT_EQ(s.icons.at(id_at(0)).id, 11u);
   EXPECT_EQ(s.auth_mode + s.page + s.library_filter, 0);
   EXPECT_TRUE(s.login.empty() && s.status_text.empty());
 }
