@@ -135,6 +135,8 @@ import json
 import os
 import re
 import secrets
+import shutil
+import signal
 import socket
 import socketserver
 import ssl
@@ -999,7 +1001,10 @@ class ControlHandler(BaseHTTPRequestHandler):
         pass
 
     def answer(self, status, value, lines=False):
-        body = to_lines(value) if lines else compact(value)
+        if isinstance(value, bytes):
+            body = value
+        else:
+            body = to_lines(value) if lines else compact(value)
         self.send_response(status)
         self.send_header("Content-Type", "text/plain" if lines else "application/json")
         self.send_header("Content-Length", str(len(body)))
@@ -1117,7 +1122,7 @@ class Control:
                 elif method == "DELETE":
                     setattr(s, attr, None)
                 current = s.catalog_body() if path == "/catalog" else s.releases_body()
-                return 200, json.loads(current) if method == "GET" else {"bytes": len(current)}
+                return 200, current if method == "GET" else {"bytes": len(current)}
             if (method, path) == ("GET", "/packages"):
                 return 200, [dict(p["record"], file=p["file"], listed=p["listed"]) for p in s.packages]
             if (method, path) == ("POST", "/orders/confirm"):
@@ -1161,6 +1166,7 @@ def main():
     parser.add_argument("--watch-stdin", action="store_true", help="stop when standard input closes")
     args = parser.parse_args()
 
+    own_data = args.data is None
     data_dir = args.data or tempfile.mkdtemp(prefix="vantorel-service-")
     os.makedirs(data_dir, exist_ok=True)
     state = State(data_dir, args.demo)
@@ -1186,9 +1192,13 @@ def main():
             stop.set()
         threading.Thread(target=watch, daemon=True).start()
 
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
     sys.stdout.write(json.dumps(ports, separators=(",", ":")) + "\n")
     sys.stdout.flush()
     stop.wait()
+    if own_data:
+        shutil.rmtree(data_dir, ignore_errors=True)
     # Handler threads may sit in stalls; end the process without waiting for them.
     os._exit(0)
 

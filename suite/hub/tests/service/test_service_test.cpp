@@ -171,6 +171,7 @@ TEST_F(TestServiceTest, ScriptedAnswersAreWrittenAsScripted) {
     long status;
     std::string body;
     double min_seconds;
+    long timeout_ms = 10000;
   };
   const std::string padded = R"({"p":")" + std::string(262144 - 8, 'x') + R"("})";
   const Case cases[] = {
@@ -181,11 +182,11 @@ TEST_F(TestServiceTest, ScriptedAnswersAreWrittenAsScripted) {
       {R"({"body":"abc","extra":"defgh"})", CURLE_OK, 200, "abc", 0},
       {R"({"body":"0123456789","stall_after_headers":0.6,"cut_after":5})", CURLE_PARTIAL_FILE, 200, "01234", 0.5},
       {R"({"body":"0123456789","stall_after_bytes":3,"stall_seconds":0.6})", CURLE_OK, 200, "0123456789", 0.5},
-      {R"({"stall_before_status":5,"body":"late"})", CURLE_OPERATION_TIMEDOUT, 0, "", 0.9},
+      {R"({"stall_before_status":5,"body":"late"})", CURLE_OPERATION_TIMEDOUT, 0, "", 0.9, 1000},
   };
   for (const auto& c : cases) {
     service.script(std::string(R"({"method":"GET","path":"/v2/catalog",)") + (c.script + 1));
-    const auto f = fetch(service.https_port(), "/v2/catalog", {}, nullptr, 1000);
+    const auto f = fetch(service.https_port(), "/v2/catalog", {}, nullptr, c.timeout_ms);
     EXPECT_EQ(f.code, c.code) << c.script << ": " << curl_easy_strerror(f.code);
     EXPECT_EQ(f.status, c.status) << c.script;
     EXPECT_EQ(f.body, c.body) << c.script;
