@@ -8,12 +8,16 @@ Standard library only; run with Debian's /usr/bin/python3:
 It listens on 127.0.0.1 only, on ports the system picks, and prints ONE line
 of JSON to stdout once every listener is up:
 
-    {"https":P1,"other_ca":P2,"wrong_name":P3,"plain_http":P4,"control":P5,"pid":N}
+    {"https":P1,"other_ca":P2,"wrong_name":P3,"plain_http":P4,"proxy":P5,"control":P6,"pid":N}
 
   https       the service, TLS with server.pem (root-ca.pem anchors it)
   other_ca    the same service, TLS with other-server.pem (another root: refuse it)
   wrong_name  the same service, TLS with wrong-name.pem (right root, wrong host)
   plain_http  the same service without TLS (a client must never talk to it)
+  proxy       an HTTP CONNECT proxy (for https_proxy) that tunnels only to this
+              service: "hub.vantorel.test:443" goes to the https port,
+              "127.0.0.1:<port>" to that port; the CONNECT is logged with the
+              listener "proxy"
   control     plain HTTP + JSON for the tests (below)
 
 It serves until it is killed, POST /shutdown arrives on the control port, or
@@ -959,6 +963,82 @@ class ApiServer(socketserver.ThreadingTCPServer):
         super().__init__(("127.0.0.1", 0), ApiHandler)
 
 
+class ProxyHandler(socketserver.BaseRequestHandler):
+    """An HTTP CONNECT proxy that tunnels only to this service."""
+
+    def handle(self):
+        server = self.server
+        sock = self.request
+        sock.settimeout(120)
+        rfile = sock.makefile("rb", buffering=0)  # unbuffered: the tunnel's bytes stay in the socket
+        try:
+            line = rfile.readline(65537).rstrip(b"\r\n").decode("latin-1")
+            headers = []
+            while True:
+                h = rfile.readline(65537).rstrip(b"\r\n")
+                if not h:
+                    break
+                name, _, value = h.decode("utf-8", "replace").partition(":")
+                headers.append([name, value.strip(" \t")])
+            parts = line.split(" ")
+            if len(parts) != 3:
+                return
+            method, target, version = parts
+            state = server.state
+            with state.lock:
+                state.seq += 1
+                state.requests.append({
+                    "seq": state.seq, "listener": "proxy", "tls": False, "method": method,
+                    "target": target, "path": target, "version": version, "headers": headers,
+                    "body_b64": "", "time": time.time()})
+            host, _, port = target.rpartition(":")
+            if method != "CONNECT":
+                sock.sendall(head_bytes(405, None, [("Content-Length", "0"), ("Connection", "close")]))
+                return
+            if host == "hub.vantorel.test" and port == "443":
+                port = server.https_port
+            elif host not in ("127.0.0.1", "localhost") or not port.isdigit():
+                sock.sendall(head_bytes(403, None, [("Content-Length", "0"), ("Connection", "close")]))
+                return
+            upstream = socket.create_connection(("127.0.0.1", int(port)), timeout=10)
+        except (OSError, ValueError):
+            return
+        with upstream:
+            sock.sendall(b"HTTP/1.1 200 Connection established\r\n\r\n")
+            upstream.settimeout(None)
+            sock.settimeout(None)
+            pairs = [(sock, upstream), (upstream, sock)]
+
+            def pump(src, dst):
+                try:
+                    while True:
+                        data = src.recv(65536)
+                        if not data:
+                            break
+                        dst.sendall(data)
+                except OSError:
+                    pass
+                try:
+                    dst.shutdown(socket.SHUT_WR)
+                except OSError:
+                    pass
+
+            back = threading.Thread(target=pump, args=pairs[1], daemon=True)
+            back.start()
+            pump(*pairs[0])
+            back.join()
+
+
+class ProxyServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, state, https_port):
+        self.state = state
+        self.https_port = https_port
+        super().__init__(("127.0.0.1", 0), ProxyHandler)
+
+
 def tls_context(certs, name):
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(os.path.join(certs, name + ".pem"), os.path.join(certs, name + ".key"))
@@ -1177,6 +1257,7 @@ def main():
         "wrong_name": ApiServer("wrong_name", tls_context(args.certs, "wrong-name"), state, service),
         "plain_http": ApiServer("plain_http", None, state, service),
     }
+    servers["proxy"] = ProxyServer(state, servers["https"].server_address[1])
     ports = {name: srv.server_address[1] for name, srv in servers.items()}
     stop = threading.Event()
     control = ControlServer(Control(state, ports, stop))

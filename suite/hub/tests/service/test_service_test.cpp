@@ -32,9 +32,10 @@ size_t append_header(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// One request to the origin's host mapped to a local port, as the hub does it.
+// One request to the origin's host mapped to a local port, as the hub does it,
+// or sent through a proxy when one is given.
 Fetched fetch(int port, const std::string& path, const std::vector<std::string>& headers = {},
-              const std::string* post = nullptr, long timeout_ms = 10000) {
+              const std::string* post = nullptr, long timeout_ms = 10000, const std::string& proxy = {}) {
   Fetched f;
   CURL* c = curl_easy_init();
   const std::string url = TestService::origin() + path;
@@ -44,10 +45,14 @@ Fetched fetch(int port, const std::string& path, const std::vector<std::string>&
   curl_slist* list = nullptr;
   for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_CONNECT_TO, map);
+  if (proxy.empty()) {
+    curl_easy_setopt(c, CURLOPT_CONNECT_TO, map);
+  } else {
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  }
   curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
   curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+  if (proxy.empty()) curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
@@ -134,6 +139,20 @@ TEST_F(TestServiceTest, OtherRootWrongNameAndPlainHttpAreRefused) {
     EXPECT_EQ(f.code, c.expected) << "port " << c.port << ": " << curl_easy_strerror(f.code);
   }
   EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(TestServiceTest, ProxyTunnelsTheOriginToTheService) {
+  const auto f = fetch(0, "/v2/catalog", {}, nullptr, 10000,
+                       "http://127.0.0.1:" + std::to_string(service.ports().proxy));
+  ASSERT_EQ(f.code, CURLE_OK) << curl_easy_strerror(f.code);
+  EXPECT_EQ(f.status, 200);
+  const auto log = service.requests();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].listener, "proxy");
+  EXPECT_EQ(log[0].method, "CONNECT");
+  EXPECT_EQ(log[0].target, "hub.vantorel.test:443");
+  EXPECT_EQ(log[1].listener, "https");
+  EXPECT_EQ(log[1].path, "/v2/catalog");
 }
 
 TEST_F(TestServiceTest, RequestLogKeepsHeadersRawAndInWireOrder) {

@@ -164,6 +164,7 @@ TestService::TestService() {
   ports_.other_ca = port_value(line, "other_ca");
   ports_.wrong_name = port_value(line, "wrong_name");
   ports_.plain_http = port_value(line, "plain_http");
+  ports_.proxy = port_value(line, "proxy");
   ports_.control = port_value(line, "control");
 }
 

@@ -28,13 +28,14 @@ struct ServicePorts {
   int other_ca = 0;    // TLS with a certificate of another root
   int wrong_name = 0;  // TLS, right root, wrong host name
   int plain_http = 0;  // the same API without TLS
+  int proxy = 0;       // an HTTP CONNECT proxy that tunnels only to the service
   int control = 0;     // the control API (plain HTTP)
 };
 
 // One request as it reached the service: headers in wire order, raw.
 struct RecordedRequest {
   std::uint64_t seq = 0;
-  std::string listener;  // "https", "other_ca", "wrong_name" or "plain_http"
+  std::string listener;  // "https", "other_ca", "wrong_name", "plain_http" or "proxy"
   bool tls = false;
   std::string method;
   std::string target;  // as on the request line, query included
