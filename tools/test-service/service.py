@@ -65,8 +65,10 @@ after each record (headers: "header <b64 name> <b64 value>"; keys ending in
   POST /shutdown         stops the service
   GET  /requests[?since=N]  the API requests seen, oldest first:
                          {"seq","listener","tls","method","target","path",
-                          "version","headers":[[name,value],...] (wire order, raw),
-                          "body_b64","time"}
+                          "version","headers":[[name,value],...] (wire order, raw
+                          names, values without the blanks around them, decoded as
+                          UTF-8), "head_b64" (request line and headers, the exact
+                          bytes), "body_b64","time"}
   DELETE /requests       empties the request log
   POST /script           one script object or a list of them (below); appended
   GET  /script, DELETE /script   the scripts left / drop them all
@@ -853,6 +855,7 @@ class ApiHandler(socketserver.BaseRequestHandler):
         line = rfile.readline(65537)
         if not line:
             return False
+        head = line
         parts = line.rstrip(b"\r\n").decode("latin-1").split(" ")
         if len(parts) != 3:
             sock.sendall(head_bytes(400, None, [("Content-Length", "0"), ("Connection", "close")]))
@@ -863,6 +866,7 @@ class ApiHandler(socketserver.BaseRequestHandler):
             h = rfile.readline(65537)
             if not h:
                 return False
+            head += h
             h = h.rstrip(b"\r\n")
             if not h:
                 break
@@ -878,8 +882,8 @@ class ApiHandler(socketserver.BaseRequestHandler):
             state.requests.append({
                 "seq": state.seq, "listener": listener, "tls": server.tls is not None,
                 "method": method, "target": target, "path": path, "version": version,
-                "headers": headers, "body_b64": base64.b64encode(body).decode("ascii"),
-                "time": time.time()})
+                "headers": headers, "head_b64": base64.b64encode(head).decode("ascii"),
+                "body_b64": base64.b64encode(body).decode("ascii"), "time": time.time()})
             script = state.take_script(method, path, listener)
         keep = (header(headers, "connection") or "").lower() != "close"
         if script is not None and not script.get("passthrough"):
@@ -1162,6 +1166,7 @@ class Control:
                         if not isinstance(item, dict):
                             raise ValueError("a script is a JSON object")
                         item = dict(item)
+                        scripted_body(item)  # a bad body fails here, not on the wire
                         item["_left"] = int(item.get("times", 1))
                         s.scripts.append(item)
                     return 200, {"scripts": len(s.scripts)}

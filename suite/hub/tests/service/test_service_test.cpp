@@ -179,6 +179,7 @@ TEST_F(TestServiceTest, RequestLogKeepsHeadersRawAndInWireOrder) {
       {"Content-Length", std::to_string(body.size())},
   };
   EXPECT_EQ(r.headers, expected);
+  EXPECT_NE(r.head.find("\r\nx-ODD-case:  a: b \r\n"), std::string::npos);
   EXPECT_EQ(r.header("x-vantorel-client"), "launcher");
   EXPECT_EQ(r.header("Authorization"), std::nullopt);
 }

@@ -256,6 +256,7 @@ std::vector<RecordedRequest> TestService::requests() const {
       else if (key == "path") q.path = v;
       else if (key == "version") q.version = v;
       else if (key == "body_b64") q.body = v;
+      else if (key == "head_b64") q.head = v;
       else if (key == "header" && values.size() == 2) q.headers.emplace_back(values[0], values[1]);
     }
     out.push_back(std::move(q));

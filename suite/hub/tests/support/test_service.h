@@ -42,6 +42,7 @@ struct RecordedRequest {
   std::string path;    // without the query
   std::string version;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::string head;  // request line and headers, the exact bytes
   std::string body;
 
   // The first header of that name (ASCII letter case ignored).
