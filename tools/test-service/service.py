@@ -506,6 +506,14 @@ class State:
         return any(s.get("product") in (product, "all") and s.get("expires_at", 0) > t
                    for s in self.accounts[login]["subscriptions"])
 
+    def record(self, listener, tls, method, target, version, headers, head, body):
+        self.seq += 1
+        self.requests.append({
+            "seq": self.seq, "listener": listener, "tls": tls, "method": method,
+            "target": target, "path": target.split("?", 1)[0], "version": version,
+            "headers": headers, "head_b64": base64.b64encode(head).decode("ascii"),
+            "body_b64": base64.b64encode(body).decode("ascii"), "time": time.time()})
+
     def take_script(self, method, path, listener):
         for s in self.scripts:
             if s.get("method") not in (None, "*", method):
@@ -852,38 +860,20 @@ class ApiHandler(socketserver.BaseRequestHandler):
     def one_request(self, sock, rfile):
         server = self.server
         state = server.state
-        line = rfile.readline(65537)
-        if not line:
+        request = read_head(rfile)
+        if request is None:
             return False
-        head = line
-        parts = line.rstrip(b"\r\n").decode("latin-1").split(" ")
-        if len(parts) != 3:
+        if request == "malformed":
             sock.sendall(head_bytes(400, None, [("Content-Length", "0"), ("Connection", "close")]))
             return False
-        method, target, version = parts
-        headers = []
-        while True:
-            h = rfile.readline(65537)
-            if not h:
-                return False
-            head += h
-            h = h.rstrip(b"\r\n")
-            if not h:
-                break
-            name, _, value = h.decode("utf-8", "replace").partition(":")
-            headers.append([name, value.strip(" \t")])
+        method, target, version, headers, head = request
         if (header(headers, "expect") or "").lower() == "100-continue":
             sock.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
         body = read_body(rfile, headers)
         path = target.split("?", 1)[0]
         listener = server.listener
         with state.lock:
-            state.seq += 1
-            state.requests.append({
-                "seq": state.seq, "listener": listener, "tls": server.tls is not None,
-                "method": method, "target": target, "path": path, "version": version,
-                "headers": headers, "head_b64": base64.b64encode(head).decode("ascii"),
-                "body_b64": base64.b64encode(body).decode("ascii"), "time": time.time()})
+            state.record(listener, server.tls is not None, method, target, version, headers, head, body)
             script = state.take_script(method, path, listener)
         keep = (header(headers, "connection") or "").lower() != "close"
         if script is not None and not script.get("passthrough"):
@@ -932,6 +922,30 @@ class ApiHandler(socketserver.BaseRequestHandler):
         answer.write(head_bytes(status, sc.get("reason"), headers), body, chunked)
 
 
+def read_head(rfile):
+    """The request line and headers as (method, target, version, headers, exact
+    bytes); None when the connection ends first, "malformed" for a bad request line."""
+    line = rfile.readline(65537)
+    if not line:
+        return None
+    head = line
+    headers = []
+    while True:
+        h = rfile.readline(65537)
+        if not h:
+            return None
+        head += h
+        h = h.rstrip(b"\r\n")
+        if not h:
+            break
+        name, _, value = h.decode("utf-8", "replace").partition(":")
+        headers.append([name, value.strip(" \t")])
+    parts = line.rstrip(b"\r\n").decode("latin-1").split(" ")
+    if len(parts) != 3:
+        return "malformed"
+    return parts[0], parts[1], parts[2], headers, head
+
+
 def read_body(rfile, headers):
     if "chunked" in (header(headers, "transfer-encoding") or "").lower():
         body = b""
@@ -976,25 +990,13 @@ class ProxyHandler(socketserver.BaseRequestHandler):
         sock.settimeout(120)
         rfile = sock.makefile("rb", buffering=0)  # unbuffered: the tunnel's bytes stay in the socket
         try:
-            line = rfile.readline(65537).rstrip(b"\r\n").decode("latin-1")
-            headers = []
-            while True:
-                h = rfile.readline(65537).rstrip(b"\r\n")
-                if not h:
-                    break
-                name, _, value = h.decode("utf-8", "replace").partition(":")
-                headers.append([name, value.strip(" \t")])
-            parts = line.split(" ")
-            if len(parts) != 3:
+            request = read_head(rfile)
+            if request is None or request == "malformed":
                 return
-            method, target, version = parts
+            method, target, version, headers, head = request
             state = server.state
             with state.lock:
-                state.seq += 1
-                state.requests.append({
-                    "seq": state.seq, "listener": "proxy", "tls": False, "method": method,
-                    "target": target, "path": target, "version": version, "headers": headers,
-                    "body_b64": "", "time": time.time()})
+                state.record("proxy", False, method, target, version, headers, head, b"")
             host, _, port = target.rpartition(":")
             if method != "CONNECT":
                 sock.sendall(head_bytes(405, None, [("Content-Length", "0"), ("Connection", "close")]))
