@@ -128,7 +128,8 @@ Timing and framing (any answer): "stall_before_status": s,
 "stall_after_headers": s, "stall_after_bytes": K with "stall_seconds": s,
 "cut_after": K (close after K body bytes), "extra": text / "extra_b64"
 (bytes after the body), "chunk_size": n with "chunk_delay": s (a slow body),
-"keep_alive": false (default for scripted answers; the connection closes).
+"keep_alive": false (the default for scripted answers, and for passthrough
+answers whose headers or framing a script changed: the connection closes).
 Example: {"method":"GET","path":"/v2/catalog","status":200,
           "json_padding":262145}
          {"prefix":"/v2/packages/","passthrough":true,"cut_after":1000}
@@ -892,7 +893,9 @@ class ApiHandler(socketserver.BaseRequestHandler):
             out_headers.append(("Connection", "close"))
         Answer(sock, state, script).write(head_bytes(status, None, out_headers), out)
         if script is not None:
-            return bool(script.get("keep_alive", True)) and keep
+            # Altered framing leaves the connection in an unknown state: close it.
+            altered = any(k in script for k in ("content_length", "extra", "extra_b64", "headers"))
+            return bool(script.get("keep_alive", not altered)) and keep
         return keep
 
     def scripted(self, sock, state, sc):

@@ -264,7 +264,13 @@ TEST_F(TestServiceTest, PackagesMatchTheirReleaseRecordsAndNeedAToken) {
   }
   EXPECT_EQ(windows_builds, program_count);
 
+  // A script can cut the real download short.
   const auto& paint = packages.front();
+  service.script(R"({"prefix":"/v2/packages/","passthrough":true,"cut_after":100})");
+  const auto cut = fetch(service.https_port(), paint.url, {bearer});
+  EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
+  EXPECT_EQ(cut.body, read_file(paint.file).substr(0, 100));
+
   EXPECT_EQ(fetch(service.https_port(), paint.url).status, 401);
   service.add_account("boris", "correct horse battery");
   const auto other = "Authorization: Bearer " + service.issue_token("boris").token;
