@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "records/account.h"
+#include "records/builtin_catalog.h"
+#include "records/catalog.h"
+#include "records/credentials.h"
 #include "records/program_table.h"
 #include "test_service.h"
 
@@ -277,6 +281,53 @@ TEST_F(TestServiceTest, PackagesMatchTheirReleaseRecordsAndNeedAToken) {
   EXPECT_EQ(fetch(service.https_port(), paint.url, {other}).status, 403);
   service.expire_tokens();
   EXPECT_EQ(fetch(service.https_port(), paint.url, {bearer}).status, 401);
+}
+
+TEST_F(TestServiceTest, AnswersReadAsTheHubsRecordsAndTheCatalogMerges) {
+  // The demo account of the standalone runner obeys the credential rules.
+  EXPECT_TRUE(validate_credentials("demo", "vantorel-demo").ok());
+
+  const auto catalog = fetch(service.https_port(), "/v2/catalog");
+  auto remote = read_catalog(catalog.body);
+  ASSERT_TRUE(remote.ok());
+  const auto merged = merge_remote_catalog(std::move(*remote));
+  ASSERT_TRUE(merged.ok()) << "the service's catalog must merge";
+  EXPECT_EQ(merged->offers.size(), 4u);
+  for (std::size_t i = 0; i < program_count; ++i) {
+    EXPECT_EQ(merged->products[i].price, program_table[i].price);
+  }
+
+  service.add_account("anna", "correct horse battery");
+  service.subscribe("anna", "paint");
+  const std::string credentials = R"({"login":"anna","password":"correct horse battery"})";
+  const auto login = fetch(service.https_port(), "/v2/login", {"Content-Type: application/json"}, &credentials);
+  const auto identity = read_identity(login.body);
+  ASSERT_TRUE(identity.ok());
+  EXPECT_EQ(identity->login, "anna");
+  EXPECT_FALSE(has_invalid_token_char(identity->token));
+  const auto bearer = "Authorization: Bearer " + identity->token;
+
+  const std::string request = R"({"product":"vector","request_id":")" + new_request_id() + "\"}";
+  const auto sent = fetch(service.https_port(), "/v2/orders", {bearer, "Content-Type: application/json"}, &request);
+  const auto order = read_order(sent.body);
+  ASSERT_TRUE(order.ok());
+  EXPECT_EQ(order->status, "pending");
+
+  const auto account = read_account(fetch(service.https_port(), "/v2/account", {bearer}).body);
+  ASSERT_TRUE(account.ok());
+  EXPECT_TRUE(subscription_expiry(*account, "paint").has_value());
+  EXPECT_TRUE(has_pending_order(*account, "vector"));
+
+  const auto releases = read_releases(fetch(service.https_port(), "/v2/releases", {bearer}).body);
+  ASSERT_TRUE(releases.ok());
+  std::size_t windows_builds = 0;
+  for (const auto& p : releases->packages) {
+    if (p.platform != "windows" || p.architecture != "x64") continue;
+    ++windows_builds;
+    EXPECT_EQ(p.url, "/v2/packages/" + p.product + "/windows/" + p.sha256);
+    EXPECT_TRUE(p.filename.ends_with(".zip"));
+  }
+  EXPECT_EQ(windows_builds, program_count);
 }
 
 TEST_F(TestServiceTest, OrdersRepeatByRequestIdAndConflictWith409) {
