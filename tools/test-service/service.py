@@ -413,7 +413,8 @@ class State:
         if self.demo:
             self.put_account({"login": DEMO_LOGIN, "password": DEMO_PASSWORD, "code": DEMO_CODE,
                               "subscriptions": [{"product": "paint", "expires_at": now() + 30 * DAY}]})
-            self.accounts[DEMO_LOGIN]["orders"].append(self.new_order("photo", [], 890))
+            photo = next(p["price"] for p in PROGRAMS if p["id"] == "photo")
+            self.accounts[DEMO_LOGIN]["orders"].append(self.new_order("photo", [], photo))
 
     def _build_default_packages(self):
         packages = []
