@@ -120,8 +120,9 @@ A script object matches API requests and, for the next "times" matches
   "redirect": URL (302 with Location unless "status" is given),
   "chunked": true (Transfer-Encoding: chunked),
   "raw" / "raw_b64": the exact bytes of the whole answer instead,
-  "passthrough": true - the service answers as usual and only the timing and
-       framing keys below apply to its answer (e.g. a stalled real download),
+  "passthrough": true - the service answers as usual; "headers" are added
+       after its own, "content_length" replaces its own, and the timing and
+       framing keys below apply (e.g. a stalled or cut real download),
   "drop": true - close the connection without answering,
   "reset": true - abort the connection (RST) without answering.
 Timing and framing (any answer): "stall_before_status": s,
