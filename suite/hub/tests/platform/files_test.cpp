@@ -82,6 +82,10 @@ TEST(CreateDirectories, MakesEveryMissingParentAndAcceptsAnExistingFolder) {
   fs::create_symlink(tmp / "target", tmp / "dangling");
   EXPECT_FALSE(platform::create_directories(tmp / "dangling").ok());
   EXPECT_FALSE(fs::exists(tmp / "target"));
+  // A link to a folder is a folder that is there; whether it is a real one is the
+  // caller's question.
+  fs::create_directory_symlink(tmp / "a", tmp / "link-to-a");
+  EXPECT_TRUE(platform::create_directories(tmp / "link-to-a").ok());
 }
 
 TEST(OpenFile, ReadingRefusesLinksFoldersAndFifos) {

@@ -59,16 +59,12 @@ std::string read_file(const std::filesystem::path& path) {
   return s.str();
 }
 
-// The environment wins; the folders this library was configured with are the
-// fall-back (gtest_discover_tests passes only the first of several variables).
 std::filesystem::path build_dir() {
-  const char* v = std::getenv("VANTOREL_BUILD_DIR");
-  return v ? std::filesystem::path(v) : std::filesystem::path(VANTOREL_TEST_BUILD_DIR);
+  return VANTOREL_TEST_BUILD_DIR;
 }
 
 std::filesystem::path source_dir() {
-  const char* v = std::getenv("VANTOREL_SOURCE_DIR");
-  return v ? std::filesystem::path(v) : std::filesystem::path(VANTOREL_TEST_SOURCE_DIR);
+  return VANTOREL_TEST_SOURCE_DIR;
 }
 
 }  // namespace vantorel::testing
