@@ -87,7 +87,8 @@ after each record (headers: "header <b64 name> <b64 value>"; keys ending in
                          the default
   GET|POST|DELETE /releases  likewise for the releases answer (default: built
                          from the packages)
-  GET  /packages         every package: its release record and "file" (path)
+  GET  /packages         every package: the keys of its release record, the
+                         record itself ("record"), "file" (path) and "listed"
   POST /packages         {"product","version", "platform"="windows",
                           "architecture"="x64", and one of:
                            "archive_b64": raw archive bytes,
@@ -99,8 +100,9 @@ after each record (headers: "header <b64 name> <b64 value>"; keys ending in
                           "files": {name: text | {"b64": ...}} extra entries,
                           "record": {...} keys that override the listed record,
                           "listed": true, "position": "first"|"last"}
-                         -> the record (+ "file"). "first" (default) puts it in
-                         front of the program's other packages, so it is offered.
+                         -> the package as GET /packages shows it. "first"
+                         (default) puts it in front of the program's other
+                         packages, so it is the one offered.
   POST /orders/confirm   {"id","expires_at"?} marks the order "confirmed" and adds
                          subscriptions for its programs (30 days by default)
   POST /config           {"require_subscription": bool, "token_ttl": seconds}
@@ -1131,6 +1133,12 @@ class ControlHandler(BaseHTTPRequestHandler):
         self.server.control.after_answer()
 
 
+def package_view(package):
+    """A package for the tests: its listed record's keys, the record itself, the file."""
+    return dict(package["record"], record=package["record"], file=package["file"],
+                listed=package["listed"])
+
+
 class Control:
     def __init__(self, state, ports, stop):
         self.state = state
@@ -1155,7 +1163,7 @@ class Control:
             package = s.make_package(body)
             with s.lock:
                 s.add_package(package, body.get("position", "first"))
-            return 200, dict(package["record"], file=package["file"], listed=package["listed"])
+            return 200, package_view(package)
         with s.lock:
             if (method, path) == ("POST", "/reset"):
                 s.reset()
@@ -1216,7 +1224,7 @@ class Control:
                 current = s.catalog_body() if path == "/catalog" else s.releases_body()
                 return 200, current if method == "GET" else {"bytes": len(current)}
             if (method, path) == ("GET", "/packages"):
-                return 200, [dict(p["record"], file=p["file"], listed=p["listed"]) for p in s.packages]
+                return 200, [package_view(p) for p in s.packages]
             if (method, path) == ("POST", "/orders/confirm"):
                 for a in s.accounts.values():
                     for o in a["orders"]:

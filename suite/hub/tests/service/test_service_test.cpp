@@ -250,6 +250,7 @@ TEST_F(TestServiceTest, PackagesMatchTheirReleaseRecordsAndNeedAToken) {
   const auto packages = service.packages();
   std::size_t windows_builds = 0;
   for (const auto& p : packages) {
+    ASSERT_EQ(p.record_json.rfind(R"({"product":")", 0), 0u);
     EXPECT_NE(releases.body.find(p.record_json), std::string::npos) << p.product;
     if (p.platform != "windows" || p.architecture != "x64") continue;
     ++windows_builds;
@@ -281,6 +282,32 @@ TEST_F(TestServiceTest, PackagesMatchTheirReleaseRecordsAndNeedAToken) {
   EXPECT_EQ(fetch(service.https_port(), paint.url, {other}).status, 403);
   service.expire_tokens();
   EXPECT_EQ(fetch(service.https_port(), paint.url, {bearer}).status, 401);
+}
+
+TEST_F(TestServiceTest, AddedPackagesAndOverriddenAnswersAreServed) {
+  service.add_account("anna", "correct horse battery");
+  service.subscribe("anna", "paint");
+  const auto bearer = "Authorization: Bearer " + service.issue_token("anna").token;
+
+  const std::string bytes = "not a zip archive";
+  const auto added = service.add_package(R"({"product":"paint","version":"2.5.0-rc.1+7","archive_b64":")" +
+                                         base64_encode(bytes) + "\"}");
+  EXPECT_EQ(added.sha256, sha256_hex(bytes));
+  EXPECT_EQ(added.size, bytes.size());
+  EXPECT_EQ(added.url, "/v2/packages/paint/windows/" + added.sha256);
+  EXPECT_EQ(service.packages().front().sha256, added.sha256);  // offered before the older build
+  const auto releases = fetch(service.https_port(), "/v2/releases", {bearer});
+  EXPECT_EQ(releases.body.rfind(R"({"packages":[)" + added.record_json, 0), 0u);
+  EXPECT_EQ(fetch(service.https_port(), added.url, {bearer}).body, bytes);
+
+  service.set_catalog("{not json");
+  EXPECT_EQ(fetch(service.https_port(), "/v2/catalog").body, "{not json");
+  service.restore_catalog();
+  EXPECT_EQ(fetch(service.https_port(), "/v2/catalog").body.rfind(R"({"products":[)", 0), 0u);
+
+  const auto stale = service.issue_token("anna", 1);
+  EXPECT_EQ(fetch(service.https_port(), "/v2/account", {"Authorization: Bearer " + stale.token}).status, 401);
+  EXPECT_EQ(fetch(service.https_port(), "/v2/account", {bearer}).status, 200);
 }
 
 TEST_F(TestServiceTest, AnswersReadAsTheHubsRecordsAndTheCatalogMerges) {
