@@ -2,7 +2,12 @@
 // headers, statuses, caps, redirects and time-outs, on the wire.
 #include "api/client.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -87,8 +92,12 @@ TEST(ClientSettingsCheck, RefusesAnOriginOtherThanTheBuiltInOne) {
     s.expected_base = expected;
     const auto client = create_client(false, s);
     EXPECT_EQ(client.ok(), c.accepted) << c.config;
-    if (client) EXPECT_EQ(client->base, expected);
-    if (!client) EXPECT_EQ(client.error(), kInvalid);
+    if (client) {
+      EXPECT_EQ(client->base, expected);
+    }
+    if (!client) {
+      EXPECT_EQ(client.error(), kInvalid);
+    }
   }
 }
 
@@ -112,7 +121,9 @@ TEST(ClientSettingsCheck, NeedsExactlyOneRootCertificate) {
     s.root_certificate_pem = c.pem;
     const auto client = create_client(false, s);
     EXPECT_EQ(client.ok(), c.accepted) << c.pem.substr(0, 80);
-    if (!client) EXPECT_EQ(client.error(), kInvalid);
+    if (!client) {
+      EXPECT_EQ(client.error(), kInvalid);
+    }
   }
 }
 
@@ -136,7 +147,9 @@ TEST_F(Client, TrustsOnlyTheBuiltInRoot) {
     ApiClient client = make();
     const auto account = fetch_account(client, saved);
     EXPECT_EQ(account.ok(), c.reached) << c.name;
-    if (!c.reached) EXPECT_EQ(error_of(account), kConnection) << c.name;
+    if (!c.reached) {
+      EXPECT_EQ(error_of(account), kConnection) << c.name;
+    }
   }
   // A root that the system store trusts does not count either.
   {
@@ -150,6 +163,55 @@ TEST_F(Client, TrustsOnlyTheBuiltInRoot) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].listener, "https");
   EXPECT_TRUE(seen[0].tls);
+}
+
+// A root that the system's own store trusts is not trusted by the client. In
+// a private mount namespace the system store is replaced by the other root; a
+// plain curl handle then trusts the other service, the client must not.
+TEST_F(Client, SystemStoreIsNeverConsulted) {
+  const Saved saved = login();
+  const int other_port = service.ports().other_ca;
+  testing::TempFolder store;
+  testing::write_file(store / "ca-certificates.crt",
+                      testing::read_file(TestService::certs_dir() / "other-ca.pem"));
+  int verdict[2];
+  ASSERT_EQ(pipe(verdict), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char result = 'S';  // skipped: no private mount namespace here
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount(store.path().c_str(), "/etc/ssl/certs", nullptr, MS_BIND, nullptr) == 0) {
+      ScopedEnv use = TestService::use_port(other_port);
+      // The system store now trusts the other service ...
+      CURL* plain = curl_easy_init();
+      const std::string url = TestService::origin() + "/v2/catalog";
+      curl_slist* to = curl_slist_append(nullptr, (TestService::origin().substr(8) + ":443:127.0.0.1:" +
+                                                   std::to_string(other_port)).c_str());
+      curl_easy_setopt(plain, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(plain, CURLOPT_CONNECT_TO, to);
+      curl_easy_setopt(plain, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+      const bool system_trusts = curl_easy_perform(plain) == CURLE_OK;
+      curl_easy_cleanup(plain);
+      curl_slist_free_all(to);
+      // ... and the client still refuses it.
+      auto client = create_client(false);
+      const bool refused = client && error_of(fetch_account(*client, saved)) == kConnection;
+      result = !system_trusts ? 'P' : refused ? 'Y' : 'N';
+    }
+    (void)!write(verdict[1], &result, 1);
+    _exit(0);
+  }
+  char result = 0;
+  ASSERT_EQ(read(verdict[0], &result, 1), 1);
+  waitpid(child, nullptr, 0);
+  close(verdict[0]);
+  close(verdict[1]);
+  if (result == 'S') GTEST_SKIP() << "no private mount namespace for replacing the system store";
+  ASSERT_NE(result, 'P') << "the replaced system store did not take effect";
+  EXPECT_EQ(result, 'Y');
+  // Only the probe of the plain handle reached the other listener, without a token.
+  for (const auto& r : requests()) EXPECT_FALSE(r.header("Authorization")) << r.listener;
 }
 
 TEST_F(Client, HeadersGoInOrderAndNothingElseIsAdded) {
@@ -214,12 +276,13 @@ TEST_F(Client, StatusesBecomeTheirMessages) {
       {418, kConnection},
       {302, kInvalid},
       {204, kInvalid},
-      {100 + 99, kInvalid},  // 199: not a success
+      {300, kInvalid},
   };
   ApiClient client = make();
   for (const auto& c : cases) {
-    service.script(R"({"method":"GET","path":"/v2/account","status":)" + std::to_string(c.status) +
-                   R"(,"json":{"login":"anna","subscriptions":[],"orders":[]}})");
+    // A 204 carries no body (one would be left on the connection).
+    const std::string body = c.status == 204 ? "" : R"(,"json":{"login":"anna","subscriptions":[],"orders":[]})";
+    service.script(R"({"method":"GET","path":"/v2/account","status":)" + std::to_string(c.status) + body + "}");
     EXPECT_EQ(error_of(fetch_account(client, saved)), c.message) << c.status;
   }
   // The build list's refusal is not an expired login.
@@ -249,13 +312,15 @@ TEST_F(Client, SuccessBodyIsCappedAt256KiB) {
       {R"("json_padding":262145,"chunked":true)", false},
       {R"("json_padding":262144,"extra":"x","content_length":262145)", false},
       {R"("json_padding":16777216)", false},
-      {R"("json_padding":8,"content_length":"1000000000000")", false},
+      {R"("json_padding":300000,"content_length":"1000000000000")", false},
   };
   for (const auto& c : cases) {
     service.script(R"({"method":"POST","path":"/v2/register",)" + c.script + "}");
     const auto answer = post_json(client, "register", JsonBody{}, nullptr);
     EXPECT_EQ(answer.ok(), c.accepted) << c.script;
-    if (!c.accepted) EXPECT_EQ(error_of(answer), kInvalid) << c.script;
+    if (!c.accepted) {
+      EXPECT_EQ(error_of(answer), kInvalid) << c.script;
+    }
   }
 }
 

@@ -117,7 +117,9 @@ TEST_F(Operations, PartialFailuresOnlyAddNotices) {
     EXPECT_EQ(state->notice, c.notice) << c.scripts;
     EXPECT_EQ(state->prices_live, c.prices_live) << c.scripts;
     EXPECT_EQ(state->catalog.products.size(), program_count);
-    if (!c.prices_live) EXPECT_EQ(state->catalog.discounts, (std::map<std::uint64_t, std::uint64_t>{{2, 0}, {3, 20}}));
+    if (!c.prices_live) {
+      EXPECT_EQ(state->catalog.discounts, (std::map<std::uint64_t, std::uint64_t>{{2, 0}, {3, 20}}));
+    }
   }
   EXPECT_EQ(prices + downloads,
             "Цены не обновились. Показаны базовые тарифы. Список загрузок временно недоступен. Обновите библиотеку.");
@@ -260,6 +262,7 @@ TEST_F(Operations, SignOutForgetsFirstAndNeverFails) {
   }
   // When the stored login cannot be forgotten, nothing is sent.
   service.reset();
+  service.add_account("anna", kPassword);
   ScopedEnv nowhere("LOCALAPPDATA", "");
   EXPECT_EQ(sign_out(client, login()), std::string(messages::login_not_stored));
   EXPECT_TRUE(service.requests().empty());

@@ -75,7 +75,7 @@ TEST_F(StoredLogin, SavesTheCompactFormWithTheTokenProtected) {
   const std::string stored_token = text.substr(head.size(), token_end - head.size());
   EXPECT_TRUE(platform::looks_protected(stored_token));
   EXPECT_EQ(text.substr(token_end),
-            "\",\"origin\":\"https://хаб.example/\\t\\u0001\",\"expires_at\":4102444800");
+            "\",\"origin\":\"https://хаб.example/\\t\\u0001\",\"expires_at\":4102444800}");
 
   EXPECT_EQ(load_session(), s);
   EXPECT_EQ(load_session_primary(), s);
@@ -115,7 +115,9 @@ TEST_F(StoredLogin, ReadsAnyJsonTheReaderAcceptsAndAPlainServiceToken) {
     put(session(), c.text);
     const auto read = load_session();
     EXPECT_EQ(read.has_value(), c.reads) << c.text;
-    if (read && c.reads) EXPECT_EQ(*read, s);
+    if (read && c.reads) {
+      EXPECT_EQ(*read, s);
+    }
   }
 }
 
@@ -214,7 +216,9 @@ TEST_F(StoredLogin, LinksAreRefused) {
 // writes nothing meanwhile.
 TEST_F(StoredLogin, WritersWaitForAnotherProcessHoldingTheLock) {
   for (const bool store : {true, false}) {
-    if (!store) ASSERT_TRUE(save_session(sample()));
+    if (!store) {
+      ASSERT_TRUE(save_session(sample()));
+    }
     int locked[2], verdict[2];
     ASSERT_EQ(pipe(locked), 0);
     ASSERT_EQ(pipe(verdict), 0);
