@@ -14,6 +14,7 @@
 
 #include "api/messages.h"
 #include "assets/settings.h"
+#include "records/clock.h"
 #include "records/credentials.h"
 
 namespace vantorel {
@@ -99,7 +100,7 @@ std::string normalised_origin(const Uri& uri) {
 
 // The checked base address of the configuration record, or none.
 std::optional<std::string> checked_base(std::string_view config_json, std::string_view expected_base) {
-  auto config = json::read<Config>(config_json);
+  auto config = read_config(config_json);
   if (!config) return std::nullopt;
   const auto uri = parse_absolute_uri(config->origin);
   if (!uri || uri->scheme != "https") return std::nullopt;

@@ -4,11 +4,12 @@
 // signal), so they are defined once, here.
 #include <string_view>
 
+#include "records/messages.h"
+
 namespace vantorel::messages {
 
 // Shared by every request.
-inline constexpr std::string_view invalid_data =
-    "Служба Vantorel вернула некорректные данные. Обновите список позже.";
+inline constexpr std::string_view invalid_data = bad_service_data;
 inline constexpr std::string_view connection =
     "Не удалось установить защищённое соединение с Vantorel. Проверьте сеть и повторите попытку.";
 inline constexpr std::string_view login_expired = "Время входа истекло. Войдите снова.";

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "api/messages.h"
+#include "records/builtin_catalog.h"
 #include "records/credentials.h"
 #include "records/unicode.h"
 
@@ -102,7 +103,7 @@ Result<AccountState> sign_in(ApiClient& client, const std::string& login, const 
 Status<std::string> reset_password(ApiClient& client, const std::string& login, const std::string& new_password,
                                    std::string_view recovery_code) {
   if (auto valid = validate_credentials(login, new_password); !valid) return fail(std::move(valid).take_error());
-  const std::string code = trim_unicode_blanks(recovery_code);
+  const std::string code(unicode::trim_white_space(recovery_code));
   if (code.empty()) return message(messages::recovery_code_empty);
   const JsonBody body{{"code", code}, {"login", login}, {"new_password", new_password}};
   auto answer = post_json(client, "password/reset", body, nullptr);

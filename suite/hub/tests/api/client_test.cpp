@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "api/messages.h"
-#include "records/credentials.h"
+#include "records/clock.h"
 #include "assets/settings.h"
 #include "test_service.h"
 

@@ -10,7 +10,7 @@
 
 #include "api/messages.h"
 #include "assets/settings.h"
-#include "records/credentials.h"
+#include "records/clock.h"
 #include "records/program_table.h"
 #include "test_service.h"
 
