@@ -453,12 +453,19 @@ namespace {
 
 Failure<std::string> connection_error() { return fail(std::string(messages::connection)); }
 
-template <class T>
-Result<T> read_success(const HttpAnswer& answer) {
+// The body of a success answer that arrived whole and under the cap.
+Result<std::string_view> success_body(const HttpAnswer& answer) {
   if (answer.status < 200 || answer.status > 299) return invalid_data_error();
   if (answer.read_failed) return connection_error();
   if (answer.capped) return invalid_data_error();
-  auto value = json::read<T>(answer.body);
+  return std::string_view(answer.body);
+}
+
+template <class T>
+Result<T> read_success(const HttpAnswer& answer) {
+  auto body = success_body(answer);
+  if (!body) return fail(body.error());
+  auto value = json::read<T>(*body);
   if (!value) return invalid_data_error();
   return std::move(value).value();
 }
@@ -535,10 +542,9 @@ Result<Order> read_order_response(const HttpAnswer& answer) { return read_succes
 Result<Identity> read_identity_response(const HttpAnswer& answer) { return read_success<Identity>(answer); }
 
 Result<JsonValue> read_json_response(const HttpAnswer& answer) {
-  if (answer.status < 200 || answer.status > 299) return invalid_data_error();
-  if (answer.read_failed) return connection_error();
-  if (answer.capped) return invalid_data_error();
-  auto value = JsonValue::parse(answer.body);
+  auto body = success_body(answer);
+  if (!body) return fail(body.error());
+  auto value = JsonValue::parse(*body);
   if (!value) return invalid_data_error();
   return std::move(*value);
 }
@@ -560,18 +566,26 @@ Result<Releases> fetch_releases(ApiClient& client, const Saved& saved) {
   return read_success<Releases>(*answer);
 }
 
-Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
+namespace {
+
+// A POST of a compact JSON body whose success answer is read by `read`.
+template <class Read>
+auto post_and_read(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved, Read read)
+    -> decltype(read(HttpAnswer{})) {
   const std::string text = write_body(body);
   auto answer = exchange(client, Exchange{.path = path, .body = &text, .saved = saved});
   if (!answer) return fail(describe_request_error(answer.error()));
-  return read_json_response(*answer);
+  return read(*answer);
+}
+
+}  // namespace
+
+Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
+  return post_and_read(client, path, body, saved, read_json_response);
 }
 
 Result<Identity> post_login(ApiClient& client, const JsonBody& body) {
-  const std::string text = write_body(body);
-  auto answer = exchange(client, Exchange{.path = "login", .body = &text});
-  if (!answer) return fail(describe_request_error(answer.error()));
-  return read_identity_response(*answer);
+  return post_and_read(client, "login", body, nullptr, read_identity_response);
 }
 
 Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& saved) {
