@@ -67,21 +67,36 @@ std::string curl_command() {
                              " --connect-to " + host + ":443:127.0.0.1:" +
                              std::to_string(s.service.https_port()) +
                              " --connect-timeout 12 --max-time 18 -H 'X-Vantorel-Client: launcher'"
-                             " -o /dev/null -w '%{size_download} %{size_header} %{num_connects}\\n' ";
+                             " -o /dev/null -w '%{size_download} %{size_header} %{num_connects} %{time_total}\\n' ";
   const std::string auth = " -H 'Authorization: Bearer " + s.saved.token + "'";
   const std::string base = TestService::origin() + "/v2/";
   return "curl " + common + auth + " " + base + "account --next " + common + base + "catalog --next " + common +
          auth + " " + base + "releases";
 }
 
+// Wall time includes starting the tool; "transfer_ms" is what curl itself
+// reports for the three transfers (connection, TLS and answers only).
 void BM_CurlTool(benchmark::State& state) {
-  const std::string command = curl_command() + " > /dev/null";
+  const std::string command = curl_command();
+  double transfer_seconds = 0;
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
+    FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr) {
+      state.SkipWithError("curl did not start");
+      break;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      double body = 0, header = 0, connects = 0, total = 0;
+      if (std::sscanf(line, "%lf %lf %lf %lf", &body, &header, &connects, &total) == 4) transfer_seconds += total;
+    }
+    if (::pclose(p) != 0) {
       state.SkipWithError("curl failed");
       break;
     }
   }
+  state.counters["transfer_ms"] =
+      benchmark::Counter(transfer_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -92,7 +107,7 @@ void print_sizes() {
   char line[256];
   const char* names[] = {"account", "catalog", "releases"};
   int i = 0;
-  std::fprintf(stderr, "answer bytes (body header connects-opened):\n");
+  std::fprintf(stderr, "answers (body bytes, header bytes, connections opened, seconds):\n");
   while (std::fgets(line, sizeof line, p) != nullptr && i < 3) std::fprintf(stderr, "  %-8s %s", names[i++], line);
   ::pclose(p);
 }
