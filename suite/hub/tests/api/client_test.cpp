@@ -29,8 +29,16 @@ const std::string kInvalid(messages::invalid_data);
 const std::string kConnection(messages::connection);
 const std::string kExpired(messages::login_expired);
 
+// Proxies of the machine that runs the tests would stand between the client and
+// the local service; the tests that want one set it themselves.
+struct NoProxies {
+  ScopedEnv a{"https_proxy", std::nullopt}, b{"HTTPS_PROXY", std::nullopt};
+  ScopedEnv c{"all_proxy", std::nullopt}, d{"ALL_PROXY", std::nullopt};
+};
+
 class Client : public ::testing::Test {
  protected:
+  NoProxies no_proxies;
   TestService& service = TestService::shared();
   ScopedEnv port = service.use_https();
 
@@ -212,6 +220,31 @@ TEST_F(Client, SystemStoreIsNeverConsulted) {
   EXPECT_EQ(result, 'Y');
   // Only the probe of the plain handle reached the other listener, without a token.
   for (const auto& r : requests()) EXPECT_FALSE(r.header("Authorization")) << r.listener;
+}
+
+// The proxy of the environment is used (the tunnel sees only the host and port),
+// and the no-proxy list is honoured.
+TEST_F(Client, ProxyFromTheEnvironment) {
+  const Saved saved = login();
+  ScopedEnv direct("VANTOREL_LOCAL_SERVICE_PORT", std::nullopt);  // only the proxy knows the way
+  ScopedEnv proxy("https_proxy", "http://127.0.0.1:" + std::to_string(service.ports().proxy));
+  {
+    ApiClient client = make();
+    ASSERT_TRUE(fetch_account(client, saved));
+  }
+  const auto seen = requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].listener, "proxy");
+  EXPECT_EQ(seen[0].method, "CONNECT");
+  EXPECT_EQ(seen[0].target, TestService::origin().substr(8) + ":443");
+  EXPECT_FALSE(seen[0].header("Authorization"));
+  EXPECT_EQ(seen[1].listener, "https");
+  EXPECT_EQ(seen[1].header("Authorization"), "Bearer " + saved.token);
+
+  // Without the proxy the test origin's name leads nowhere.
+  ScopedEnv bypass("no_proxy", TestService::origin().substr(8));
+  ApiClient client = make();
+  EXPECT_EQ(error_of(fetch_account(client, saved)), kConnection);
 }
 
 TEST_F(Client, HeadersGoInOrderAndNothingElseIsAdded) {
