@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "assets/gui_assets.h"
 #include "assets/settings.h"
 #include "main/build_info.h"
 #include "main/create_app.h"
@@ -16,11 +15,13 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  // The icons decode on worker threads while the window system starts.
+  vantorel::ui::IconBatch& icons = vantorel::ui::program_icon_images();
   vantorel::ui::WindowSettings settings;
   settings.application_id = std::string(vantorel::settings::application_id);
   // The window icon is the first program's icon; one that does not decode
   // leaves the system's default icon.
-  settings.icon = vantorel::ui::decode_png(vantorel::assets::program_icon_pngs[0]);
+  settings.icon = [&icons] { return icons.image(0); };
   auto result = vantorel::ui::run_window(settings, vantorel::create_app);
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().c_str());

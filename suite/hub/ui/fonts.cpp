@@ -22,7 +22,7 @@ constexpr float kDefaultSize = 13;
 constexpr float kOversampleLimit = 16;
 
 constexpr ImWchar kRanges[] = {
-    0x0020, 0x017F,  // Basic Latin, Latin-1 (« » × ·), Latin Extended-A
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 (« » × ·)
     0x0400, 0x045F,  // Cyrillic
     0x0490, 0x0491,  // Ukrainian Ghe with upturn
     0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
@@ -34,16 +34,17 @@ constexpr ImWchar kRanges[] = {
     0x2190, 0x2199,  // arrows (→ ↗)
     0x2212, 0x2212,  // minus
     0x2713, 0x2715,  // check and cross marks
-    0xFFFD, 0xFFFD,  // replacement character
     0,
 };
 
-// The atlas keeps pointers to these; they are static, so it must not free them.
 ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merge, const char* name) {
   ImFontConfig c;
   c.FontData = const_cast<unsigned char*>(data.data());
   c.FontDataSize = static_cast<int>(data.size());
-  c.FontDataOwnedByAtlas = false;
+  // The atlas copies data it does not own, once per size and face (some
+  // 30 MiB here). Marked as owned it takes the static data as it is;
+  // release_font_data() takes it back before the atlas could free it.
+  c.FontDataOwnedByAtlas = true;
   c.SizePixels = pixels;
   c.GlyphRanges = kRanges;
   c.MergeMode = merge;
@@ -52,6 +53,15 @@ ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merg
   c.PixelSnapH = pixels > kOversampleLimit;
   std::snprintf(c.Name, sizeof c.Name, "%s", name);
   return c;
+}
+
+// Hands the static font files back: after this the atlas neither reads nor frees them.
+void release_font_data(ImFontAtlas& atlas) {
+  for (ImFontConfig& c : atlas.ConfigData) {
+    c.FontData = nullptr;
+    c.FontDataSize = 0;
+    c.FontDataOwnedByAtlas = false;
+  }
 }
 
 ImFont* add_pair(ImFontAtlas& atlas, float points, float pixels_per_point, bool bold) {
@@ -88,9 +98,9 @@ void install_fonts(float pixels_per_point) {
   }
   for (float size : kBold) add_pair(atlas, size, pixels_per_point, true);
   atlas.Build();
-  // The atlas copied every font file for every size (some 30 MiB); the baked
-  // glyphs are all it needs from now on. The fonts are then known by their
-  // place: the regular sizes first, then the bold ones (see font()).
+  // The baked glyphs are all the atlas needs from now on. The fonts are then
+  // known by their place: the regular sizes first, then the bold ones (font()).
+  release_font_data(atlas);
   atlas.ClearInputData();
   io.FontDefault = default_font;
   // Glyphs are baked in pixels; the UI works in points.

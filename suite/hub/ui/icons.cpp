@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "assets/gui_assets.h"
 #include "records/program_table.h"
@@ -29,20 +30,38 @@ std::optional<Image> decode_png(std::span<const unsigned char> png) {
   return image;
 }
 
-ProgramIcons load_program_icons(Toolkit& toolkit, std::span<const std::span<const unsigned char>> pngs) {
+IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) {
+  for (const auto& png : pngs) {
+    auto decode = [png] { return decode_png(png); };
+    try {
+      pending_.push_back(std::async(std::launch::async, decode).share());
+    } catch (const std::system_error&) {
+      // No thread to spare: decode when the image is asked for.
+      pending_.push_back(std::async(std::launch::deferred, decode).share());
+    }
+  }
+}
+
+const std::optional<Image>& IconBatch::image(std::size_t i) const { return pending_.at(i).get(); }
+
+IconBatch& program_icon_images() {
+  static IconBatch batch(assets::program_icon_pngs);
+  return batch;
+}
+
+ProgramIcons load_program_icons(Toolkit& toolkit, IconBatch& images) {
   ProgramIcons icons;
-  const std::size_t rows = std::min(pngs.size(), program_table.size());
+  const std::size_t rows = std::min(images.size(), program_table.size());
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string_view id = program_table[i].id;
-    std::optional<Image> image = decode_png(pngs[i]);
+    const std::optional<Image>& image = images.image(i);
     if (!image) continue;
     const Texture texture = toolkit.create_texture(id, image->width, image->height, image->rgba);
     if (texture.id == 0) continue;
     icons.insert_or_assign(std::string(id), texture);
   }
+  images.release();
   return icons;
 }
-
-ProgramIcons load_program_icons(Toolkit& toolkit) { return load_program_icons(toolkit, assets::program_icon_pngs); }
 
 }  // namespace vantorel::ui

@@ -1,6 +1,7 @@
 #pragma once
 // Program icons: embedded PNG files turned into RGBA images and textures.
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,12 +20,28 @@ struct Image {
 // The PNG's pixels at its own size; none when the data is not a PNG that decodes.
 std::optional<Image> decode_png(std::span<const unsigned char> png);
 
+// PNGs decoded on worker threads from construction on, so that decoding
+// overlaps the window system's start-up.
+class IconBatch {
+ public:
+  explicit IconBatch(std::span<const std::span<const unsigned char>> pngs);
+  std::size_t size() const { return pending_.size(); }
+  // PNG i's image, waiting for it; none when it does not decode.
+  const std::optional<Image>& image(std::size_t i) const;
+  // Frees the images once they have become textures (size() is then 0).
+  void release() { pending_.clear(); }
+
+ private:
+  std::vector<std::shared_future<std::optional<Image>>> pending_;
+};
+
+// The embedded program icons (program-table order), decoding from the first call on.
+IconBatch& program_icon_images();
+
 // One texture per program table row whose icon decodes, named and keyed by the
 // program id, in table order. A row whose icon does not decode (or whose
 // texture cannot be made) has no entry; its rows are then drawn without image.
-ProgramIcons load_program_icons(Toolkit& toolkit);
-
-// The same, over given PNGs in table order (tests hand in broken ones).
-ProgramIcons load_program_icons(Toolkit& toolkit, std::span<const std::span<const unsigned char>> pngs);
+// The batch's images are released afterwards.
+ProgramIcons load_program_icons(Toolkit& toolkit, IconBatch& images = program_icon_images());
 
 }  // namespace vantorel::ui

@@ -248,10 +248,10 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   glfwSetWindowSizeLimits(window, static_cast<int>(settings.min_width * points_scale + 0.5f),
                           static_cast<int>(settings.min_height * points_scale + 0.5f), GLFW_DONT_CARE,
                           GLFW_DONT_CARE);
-  if (settings.icon && settings.icon->width > 0 && settings.icon->height > 0) {
-    GLFWimage image{settings.icon->width, settings.icon->height,
-                    const_cast<unsigned char*>(settings.icon->rgba.data())};
-    glfwSetWindowIcon(window, 1, &image);
+  if (const std::optional<Image> icon = settings.icon ? settings.icon() : std::nullopt;
+      icon && icon->width > 0 && icon->height > 0) {
+    GLFWimage image{icon->width, icon->height, const_cast<unsigned char*>(icon->rgba.data())};
+    glfwSetWindowIcon(window, 1, &image);  // GLFW copies the pixels
   }
   center_on_primary_monitor(window);
   glfwMakeContextCurrent(window);

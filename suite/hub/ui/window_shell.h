@@ -22,8 +22,10 @@ struct WindowSettings {
   int height = 750;
   int min_width = 840;
   int min_height = 584;
-  // The window icon; none (or an empty image) keeps the system's default icon.
-  std::optional<Image> icon;
+  // Gives the window icon once the window exists (so that decoding it may
+  // overlap the window system's start-up); none, or an empty image, keeps the
+  // system's default icon.
+  std::function<std::optional<Image>()> icon;
 };
 
 // What the application is created with, once, before the first frame.

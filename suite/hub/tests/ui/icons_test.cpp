@@ -66,7 +66,9 @@ TEST(IconsTest, TexturesAreMadeInTableOrderAndABrokenIconIsLeftOut) {
   const std::vector<unsigned char> garbage = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
   pngs[3] = garbage;
 
-  const ProgramIcons icons = ui::load_program_icons(ui.toolkit(), pngs);
+  ui::IconBatch batch(pngs);
+  const ProgramIcons icons = ui::load_program_icons(ui.toolkit(), batch);
+  EXPECT_EQ(batch.size(), 0u) << "the decoded images are freed once uploaded";
   EXPECT_EQ(icons.size(), program_count - 1);
   EXPECT_FALSE(icons.contains(program_table[3].id));
   const auto& made = ui.toolkit().textures;
