@@ -95,7 +95,9 @@ class UiHarness {
   using Modifiers = KeyModifiers;
   void press_key(App& app, ImGuiKey key, Modifiers modifiers = Modifiers());
   void press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers = Modifiers());
-  // UTF-8 text delivered as typed characters in the next frame.
+  // UTF-8 text delivered as typed characters in the next frame. Only a field
+  // that already holds focus takes them: a focus request (SetKeyboardFocusHere)
+  // applies one frame after the frame that made it.
   void type_text(std::string_view utf8);
 
   // Texture ids used by the draw commands of the last frame, in draw order.
