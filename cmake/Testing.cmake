@@ -1,11 +1,13 @@
 include(GoogleTest)
 
-# vantorel_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# vantorel_test(<name> SOURCES ... LIBS ... [LABELS <label>] [TIMEOUT s])
 # One GoogleTest binary; every test in it becomes its own ctest entry.
-# Labels: "unit" (default), "service" (talks to the local test service),
-# "threads" (also run under ThreadSanitizer), "window" (needs a display), "fuzz".
+# One label per binary: "unit" (default), "service" (talks to the local test
+# service), "threads" (also run under ThreadSanitizer), "window" (needs a
+# display), "fuzz", "bench". The ordinary and AddressSanitizer runs take every
+# label but fuzz, window and bench; the ThreadSanitizer run takes "threads".
 function(vantorel_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LABELS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -16,6 +18,5 @@ function(vantorel_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantorel_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "VANTOREL_BUILD_DIR=${CMAKE_BINARY_DIR};VANTOREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "main/textures.h"
 #include "records/program_table.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -56,7 +57,7 @@ class StartApp final : public App {
 
 std::unique_ptr<App> create_app(ui::CreationContext& context) {
   ui::install_fonts(context.pixels_per_point);
-  ProgramIcons icons = ui::load_program_icons(context.toolkit);
+  ProgramIcons icons = ui::load_program_icons(context.textures);
   // The application state (signed out, sign-in form, focus on the login field)
   // is built here from the icons, and a stored login, when one can be read,
   // resumes its session at once so the refresh runs before the first frame.

@@ -3,7 +3,7 @@
 // exist and before the first frame.
 #include <memory>
 
-#include "main/app.h"
+#include "main/toolkit.h"
 #include "ui/window_shell.h"
 
 namespace vantorel {

@@ -1,56 +1,49 @@
 #pragma once
-// What the application logic sees of the window toolkit: repaint requests, a
-// wake-up usable from any thread, and textures. The window shell implements it
-// for the real window; the tests implement it with a recorder.
+// What the application logic asks of the window toolkit. The window shell
+// implements it for the real window; the headless test harness implements it
+// too and records every request, so tests can see which repaints and focus
+// changes the logic asked for.
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <span>
-#include <string>
-#include <string_view>
+#include <optional>
 
 namespace vantorel {
 
-// A texture the toolkit made. id 0 is no texture; the id is what the drawing
-// routines hand to the renderer (an OpenGL texture name in the window).
-struct Texture {
-  std::uintptr_t id = 0;
-  int width = 0;
-  int height = 0;
-};
+// Identifies a widget for keyboard focus (the toolkit's own widget id).
+using WidgetId = std::uint32_t;
 
-// Program icon textures by program id (the program table's ids).
-using ProgramIcons = std::map<std::string, Texture, std::less<>>;
-
-// Wakes the UI thread's event loop. Safe to call from any thread and at any
-// time, also after the window has closed (it then does nothing).
-class Waker {
+// Wakes the window loop from any thread. Safe to call after the window has
+// closed (it then does nothing); workers keep one for as long as they run.
+class RepaintHandle {
  public:
-  virtual ~Waker() = default;
+  virtual ~RepaintHandle() = default;
   virtual void wake() = 0;
 };
 
+// Used on the UI thread only.
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
-
-  // UI thread only: run another frame within `delay` (0: as soon as possible).
-  // Several requests keep the earliest.
+  // Draw another frame as soon as possible.
+  virtual void request_repaint() = 0;
+  // Draw another frame after `delay` at the latest (earlier requests win).
   virtual void request_repaint_after(std::chrono::milliseconds delay) = 0;
-  void request_repaint() { request_repaint_after(std::chrono::milliseconds(0)); }
+  // A handle that workers use to wake the loop when they have a result.
+  virtual std::shared_ptr<RepaintHandle> repaint_handle() = 0;
+  // The widget that has keyboard focus now, if any.
+  virtual std::optional<WidgetId> focused_widget() const = 0;
+  // Gives keyboard focus to a widget on the next frame.
+  virtual void focus_widget(WidgetId id) = 0;
+};
 
-  // Any thread: wake the event loop now; it draws the next frames.
-  virtual void wake() = 0;
-  // A handle for worker threads; it outlives the toolkit safely.
-  virtual std::shared_ptr<Waker> waker() = 0;
-
-  // UI thread only: turns an RGBA image (not premultiplied, rows top to bottom)
-  // into a texture with linear filtering, clamped edges and no mipmaps. The
-  // name is for debugging tools only. Id 0 when the texture cannot be made.
-  // Textures live until the window closes.
-  virtual Texture create_texture(std::string_view name, int width, int height,
-                                 std::span<const std::uint8_t> rgba) = 0;
+// The application the window loop drives: every frame first the logic step,
+// then the drawing step (which also applies the one action the frame chose).
+class App {
+ public:
+  virtual ~App() = default;
+  virtual void process_events(Toolkit& toolkit) = 0;
+  virtual void draw_frame(Toolkit& toolkit) = 0;
 };
 
 }  // namespace vantorel

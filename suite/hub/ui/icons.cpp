@@ -49,14 +49,14 @@ IconBatch& program_icon_images() {
   return batch;
 }
 
-ProgramIcons load_program_icons(Toolkit& toolkit, IconBatch& images) {
+ProgramIcons load_program_icons(TextureMaker& textures, IconBatch& images) {
   ProgramIcons icons;
   const std::size_t rows = std::min(images.size(), program_table.size());
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string_view id = program_table[i].id;
     const std::optional<Image>& image = images.image(i);
     if (!image) continue;
-    const Texture texture = toolkit.create_texture(id, image->width, image->height, image->rgba);
+    const Texture texture = textures.create_texture(id, image->width, image->height, image->rgba);
     if (texture.id == 0) continue;
     icons.insert_or_assign(std::string(id), texture);
   }

@@ -4,9 +4,10 @@
 #include <future>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
-#include "main/toolkit.h"
+#include "main/textures.h"
 
 namespace vantorel::ui {
 
@@ -19,6 +20,17 @@ struct Image {
 
 // The PNG's pixels at its own size; none when the data is not a PNG that decodes.
 std::optional<Image> decode_png(std::span<const unsigned char> png);
+
+// Makes textures from RGBA images (the window's OpenGL context; a recorder in tests).
+class TextureMaker {
+ public:
+  virtual ~TextureMaker() = default;
+  // Straight RGBA, rows top to bottom; linear filtering, clamped edges, no
+  // mipmaps. The name is for debugging tools. Id 0 when it cannot be made.
+  // Textures live until the window closes.
+  virtual Texture create_texture(std::string_view name, int width, int height,
+                                 std::span<const std::uint8_t> rgba) = 0;
+};
 
 // PNGs decoded on worker threads from construction on, so that decoding
 // overlaps the window system's start-up.
@@ -42,6 +54,6 @@ IconBatch& program_icon_images();
 // program id, in table order. A row whose icon does not decode (or whose
 // texture cannot be made) has no entry; its rows are then drawn without image.
 // The batch's images are released afterwards.
-ProgramIcons load_program_icons(Toolkit& toolkit, IconBatch& images = program_icon_images());
+ProgramIcons load_program_icons(TextureMaker& textures, IconBatch& images = program_icon_images());
 
 }  // namespace vantorel::ui

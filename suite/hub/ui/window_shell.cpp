@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ui/focus.h"
 #include "ui/frame_scheduler.h"
 #include "ui/palette.h"
 
@@ -32,7 +33,7 @@ std::string last_error_or(const char* fallback) { return g_last_error.empty() ? 
 
 // Wakes the loop from any thread; switched off before GLFW is shut down, so a
 // worker that outlives the window wakes nothing.
-class LoopWaker final : public Waker {
+class LoopWaker final : public RepaintHandle {
  public:
   void wake() override {
     std::lock_guard lock(mutex_);
@@ -52,15 +53,20 @@ class LoopWaker final : public Waker {
   std::atomic<bool> woken_{false};
 };
 
-class Shell final : public Toolkit {
+class Shell final : public Toolkit, public TextureMaker {
  public:
   explicit Shell(GLFWwindow* window) : window_(window) {}
 
+  void request_repaint() override { request_repaint_after(std::chrono::milliseconds(0)); }
   void request_repaint_after(std::chrono::milliseconds delay) override {
     scheduler_.request_at(FrameScheduler::Clock::now() + delay);
   }
-  void wake() override { waker_->wake(); }
-  std::shared_ptr<Waker> waker() override { return waker_; }
+  std::shared_ptr<RepaintHandle> repaint_handle() override { return waker_; }
+  std::optional<WidgetId> focused_widget() const override { return keyboard_focus(); }
+  void focus_widget(WidgetId id) override {
+    pending_focus_ = id;
+    request_repaint();
+  }
 
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
@@ -99,6 +105,7 @@ class Shell final : public Toolkit {
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
+  std::optional<WidgetId> pending_focus_;
   bool event_ = false;
   bool first_frame_drawn_ = false;
 };
@@ -161,6 +168,7 @@ void Shell::draw(App& app, float points_scale) {
     }
   }
   ImGui::NewFrame();
+  if (pending_focus_) give_keyboard_focus(*std::exchange(pending_focus_, std::nullopt));
   app.process_events(*this);
   app.draw_frame(*this);
   ImGui::Render();
@@ -281,7 +289,7 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   }
 
   {
-    CreationContext context{shell, scale_x > 0 ? scale_x : 1};
+    CreationContext context{shell, shell, scale_x > 0 ? scale_x : 1};
     std::unique_ptr<App> app = create_app(context);
     glfwShowWindow(window);
     if (app) shell.run(*app, points_scale);

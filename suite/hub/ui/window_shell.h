@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "main/app.h"
 #include "main/toolkit.h"
 #include "platform/result.h"
 #include "ui/icons.h"
@@ -31,6 +30,7 @@ struct WindowSettings {
 // What the application is created with, once, before the first frame.
 struct CreationContext {
   Toolkit& toolkit;
+  TextureMaker& textures;
   float pixels_per_point = 1;  // the window's content scale
 };
 

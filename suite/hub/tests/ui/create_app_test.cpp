@@ -14,7 +14,7 @@ namespace {
 
 TEST(CreateAppTest, InstallsFontsAndIconsAndDrawsWithoutAskingForRepaints) {
   UiHarness ui(ImVec2(1110, 750), UiHarness::Fonts::none);
-  ui::CreationContext context{ui.toolkit(), 1.0f};
+  ui::CreationContext context{ui.toolkit(), ui.toolkit(), 1.0f};
   const auto app = create_app(context);
   ASSERT_NE(app, nullptr);
 

@@ -4,6 +4,9 @@
 
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <imgui_internal.h>
 
 #include "ui_harness.h"
 
@@ -66,6 +69,34 @@ TEST(HarnessTest, TypedTextReachesTheFocusedFieldAndEnterIsPressed) {
   EXPECT_TRUE(entered);
 }
 
+TEST(HarnessTest, FocusIsReportedAndGivenBackThroughTheToolkit) {
+  UiHarness ui;
+  ImGuiID field = 0, back = 0;
+  bool focus_field = true;
+  char text[16] = "";
+  auto body = [&] {
+    full_window("focus");
+    if (focus_field) {
+      ImGui::SetKeyboardFocusHere();
+      focus_field = false;
+    }
+    ImGui::InputText("##field", text, sizeof text);
+    field = ImGui::GetItemID();
+    ImGui::Button("Назад");
+    back = ImGui::GetItemID();
+    ImGui::End();
+  };
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(ui.toolkit().focused_widget(), field);
+
+  ui.toolkit().focus_widget(back);
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(ui.toolkit().focused_widget(), back);
+  EXPECT_EQ(ui.toolkit().focus_requests, std::vector<WidgetId>{back});
+}
+
 TEST(HarnessTest, RecordingToolkitKeepsEveryRequestAndCountsWakeUpsFromAnyThread) {
   UiHarness ui;
   auto& toolkit = ui.toolkit();
@@ -73,7 +104,7 @@ TEST(HarnessTest, RecordingToolkitKeepsEveryRequestAndCountsWakeUpsFromAnyThread
   toolkit.request_repaint_after(std::chrono::milliseconds(150));
   EXPECT_EQ(toolkit.repaints.size(), 2u);
   EXPECT_EQ(toolkit.earliest_repaint(), std::chrono::milliseconds(150));
-  auto waker = toolkit.waker();
+  auto waker = toolkit.repaint_handle();
   std::thread([waker] { waker->wake(); }).join();
   EXPECT_EQ(toolkit.wakes->load(), 1);
 }

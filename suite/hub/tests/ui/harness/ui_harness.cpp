@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
+#include "ui/focus.h"
 #include "ui/fonts.h"
 #include "ui/style.h"
 
 namespace vantorel::testing {
 namespace {
 
-class CountingWaker final : public Waker {
+class CountingWaker final : public RepaintHandle {
  public:
   explicit CountingWaker(std::shared_ptr<std::atomic<int>> count) : count_(std::move(count)) {}
   void wake() override { count_->fetch_add(1); }
@@ -41,7 +43,9 @@ ImFontAtlas& shared_atlas() {
 
 }  // namespace
 
-std::shared_ptr<Waker> RecordingToolkit::waker() { return std::make_shared<CountingWaker>(wakes); }
+std::shared_ptr<RepaintHandle> RecordingToolkit::repaint_handle() { return std::make_shared<CountingWaker>(wakes); }
+
+std::optional<WidgetId> RecordingToolkit::focused_widget() const { return ui::keyboard_focus(); }
 
 Texture RecordingToolkit::create_texture(std::string_view name, int width, int height,
                                          std::span<const std::uint8_t> rgba) {
@@ -91,6 +95,7 @@ void UiHarness::set_display_size(ImVec2 size) {
 ImDrawData& UiHarness::frame(const std::function<void()>& body) {
   ImGui::SetCurrentContext(context_);
   ImGui::NewFrame();
+  if (toolkit_.pending_focus) ui::give_keyboard_focus(*std::exchange(toolkit_.pending_focus, std::nullopt));
   body();
   ImGui::Render();
   return *ImGui::GetDrawData();

@@ -20,12 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
+#include "main/textures.h"
 #include "main/toolkit.h"
+#include "ui/icons.h"
 
 namespace vantorel::testing {
 
-class RecordingToolkit final : public Toolkit {
+// Records what the application asks of the toolkit. Focus questions are
+// answered from the harness's real ImGui context, and a focus request is
+// applied at the start of the next harness frame, as the window does.
+class RecordingToolkit final : public Toolkit, public ui::TextureMaker {
  public:
   struct CreatedTexture {
     std::string name;
@@ -34,9 +38,16 @@ class RecordingToolkit final : public Toolkit {
     std::uintptr_t id = 0;
   };
 
+  // request_repaint() is recorded as a repaint after 0 ms.
+  void request_repaint() override { repaints.push_back(std::chrono::milliseconds(0)); }
   void request_repaint_after(std::chrono::milliseconds delay) override { repaints.push_back(delay); }
-  void wake() override { wakes->fetch_add(1); }
-  std::shared_ptr<Waker> waker() override;
+  // Counts into `wakes`, from any thread.
+  std::shared_ptr<RepaintHandle> repaint_handle() override;
+  std::optional<WidgetId> focused_widget() const override;
+  void focus_widget(WidgetId id) override {
+    focus_requests.push_back(id);
+    pending_focus = id;
+  }
   // Hands out fresh ids (from 1000 on); nothing is uploaded.
   Texture create_texture(std::string_view name, int width, int height, std::span<const std::uint8_t> rgba) override;
 
@@ -44,12 +55,15 @@ class RecordingToolkit final : public Toolkit {
   std::optional<std::chrono::milliseconds> earliest_repaint() const;
   void clear() {
     repaints.clear();
+    focus_requests.clear();
     wakes->store(0);
   }
 
   std::vector<std::chrono::milliseconds> repaints;  // every request, in order
-  // Wake-ups, from any thread (also through waker()).
+  // Wake-ups through repaint handles, from any thread.
   std::shared_ptr<std::atomic<int>> wakes = std::make_shared<std::atomic<int>>(0);
+  std::vector<WidgetId> focus_requests;  // every focus_widget call, in order
+  std::optional<WidgetId> pending_focus;  // applied by the next frame
   std::vector<CreatedTexture> textures;  // every texture made, in order
 };
 
