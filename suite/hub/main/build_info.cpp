@@ -2,34 +2,26 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <variant>
 
+#include "records/json.h"
 #include "records/program_table.h"
 
 namespace vantorel {
 namespace {
 
-// The values are fixed ASCII words, so they need no escaping.
-using Value = std::variant<std::string_view, std::uint64_t>;
+struct BuildInfo {
+  std::string mode;
+  std::string name;
+  std::string product;
+  std::uint64_t products = 0;
+  std::string version;
+};
 
-std::string compact_object(std::initializer_list<std::pair<std::string_view, Value>> members) {
-  std::string out = "{";
-  for (const auto& [key, value] : members) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
-    if (const auto* text = std::get_if<std::string_view>(&value)) {
-      out += '"';
-      out += *text;
-      out += '"';
-    } else {
-      out += std::to_string(std::get<std::uint64_t>(value));
-    }
-  }
-  out += '}';
-  return out;
+constexpr auto json_schema(json::Tag<BuildInfo>) {
+  return json::record<BuildInfo>("struct BuildInfo", json::field("mode", &BuildInfo::mode),
+                                 json::field("name", &BuildInfo::name), json::field("product", &BuildInfo::product),
+                                 json::field("products", &BuildInfo::products),
+                                 json::field("version", &BuildInfo::version));
 }
 
 }  // namespace
@@ -42,12 +34,8 @@ bool wants_build_info(int argc, const char* const* argv) {
 }
 
 std::string build_info_line() {
-  return compact_object({{"mode", "shipping"},
-                         {"name", "Vantorel"},
-                         {"product", "hub"},
-                         {"products", std::uint64_t{program_count}},
-                         {"version", "1.3.0"}}) +
-         "\n";
+  const BuildInfo info{"shipping", "Vantorel", "hub", program_count, "1.3.0"};
+  return json::write(info) + "\n";
 }
 
 }  // namespace vantorel
