@@ -1,7 +1,11 @@
 // The window shell's event loop in the real window (label "window"): frames
 // only after a wake-up or a requested time, three per wake-up, none while
 // idle; and a window icon that does not decode leaves the default icon.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -11,14 +15,7 @@
 #include "temp_folder.h"
 #include "ui/icons.h"
 #include "ui/window_shell.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// Last: Xlib's macros would clash with the headers above.
-#include <X11/Xlib.h>
+#include "x11_window.h"
 
 namespace vantorel::testing {
 namespace {
@@ -85,30 +82,6 @@ class LoopApp final : public App {
   bool waker_sent_ = false;
 };
 
-std::optional<unsigned long> find_window(const std::string& title, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::string out = run_process({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out;
-    if (!out.empty()) return std::stoul(out);
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
-}
-
-void request_close(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  XCloseDisplay(display);
-}
-
 // Frames counted over a spell.
 int frames_during(LoopApp& app, std::chrono::milliseconds spell) {
   const int before = app.frames.load();
@@ -152,7 +125,7 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       // test then ends by its time-out.
       ASSERT_EQ(waker_ready.wait_for(20s), std::future_status::ready) << "no first frame";
       const std::shared_ptr<RepaintHandle> waker = waker_ready.get();
-      const auto window = find_window(settings.title, 10s);
+      const auto window = wait_for_window(settings.title, 10s);
       ASSERT_TRUE(window.has_value()) << "no window";
       // Start-up (the first frame, its two followers, exposure) goes quiet.
       EXPECT_TRUE(settles(*app));
@@ -176,7 +149,7 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       const std::string icon =
           run_process({"/usr/bin/xprop", "-len", "8", "-id", std::to_string(*window), "_NET_WM_ICON"}).out;
       EXPECT_NE(icon.find("not found"), std::string::npos) << icon;
-      request_close(*window);
+      EXPECT_TRUE(request_close(*window));
     });
     return made;
   };

@@ -8,9 +8,7 @@
 
 #include "process.h"
 #include "temp_folder.h"
-
-// Last: Xlib's macros (None, Status, ...) would clash with the headers above.
-#include <X11/Xlib.h>
+#include "x11_window.h"
 
 namespace vantorel::testing {
 namespace {
@@ -20,33 +18,6 @@ using namespace std::chrono_literals;
 std::string tool(const char* name) { return std::string("/usr/bin/") + name; }
 
 std::string run_tool(const std::vector<std::string>& argv) { return run_process(argv).out; }
-
-// The hub's top-level window, by its exact title, once it is mapped.
-std::optional<unsigned long> wait_for_window(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::string out = run_tool({tool("xdotool"), "search", "--onlyvisible", "--name", "^Vantorel$"});
-    if (!out.empty()) return std::stoul(out);
-    std::this_thread::sleep_for(50ms);
-  }
-  return std::nullopt;
-}
-
-// Asks the window to close the way a window manager's close button does.
-void send_close_request(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  XCloseDisplay(display);
-}
 
 int number_after(const std::string& text, const std::string& label) {
   const auto at = text.find(label);
@@ -60,7 +31,7 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}};
   ChildProcess hub({(build_dir() / "vantorel-hub").string()}, options);
 
-  const auto window = wait_for_window(15s);
+  const auto window = wait_for_window("Vantorel", 15s);
   ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
   const std::string id = std::to_string(*window);
 
@@ -93,7 +64,7 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   const std::string corner = run_tool({tool("convert"), shot.string(), "-format", "%[hex:p{2,2}]", "info:"});
   EXPECT_EQ(corner.substr(0, 6), "FAF9FB");
 
-  send_close_request(*window);
+  ASSERT_TRUE(request_close(*window));
   const auto code = hub.wait_for_exit(10s);
   ASSERT_TRUE(code.has_value()) << "still running after the close request";
   EXPECT_EQ(*code, 0);
