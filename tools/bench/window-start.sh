@@ -41,7 +41,9 @@ wait_for_stamp() {
   exit 1
 }
 
+tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 times=()
+cpu=()
 for _ in $(seq 1 "$runs"); do
   : >"$stamp_file"
   start=$(date +%s%N)
@@ -49,12 +51,17 @@ for _ in $(seq 1 "$runs"); do
   pid=$!
   first=$(wait_for_stamp)
   times+=($(( (first - start) / 1000000 )))
+  # CPU time of all its threads up to now (it is idle after the first frames):
+  # less sensitive than wall time to other load on the machine.
+  sleep 0.3
+  cpu+=($(awk -v t="$tick_ms" '{print ($14 + $15) * t}' "/proc/$pid/stat"))
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "first frame (ms, $runs runs): ${sorted[*]}"
-echo "first frame median: ${sorted[$(( runs / 2 ))]} ms"
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
+echo "first frame, wall (ms, $runs runs): $(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')"
+echo "first frame median: $(median "${times[@]}") ms (load average: $(cut -d' ' -f1 /proc/loadavg))"
+echo "CPU time to the first three frames, median: $(median "${cpu[@]}") ms"
 
 : >"$stamp_file"
 VANTOREL_FIRST_FRAME_STAMP=1 "$hub" 2>"$stamp_file" &

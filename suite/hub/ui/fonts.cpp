@@ -17,10 +17,6 @@ constexpr std::array<float, 19> kBold = {9.5f, 10, 11, 12, 12.5f, 13, 14, 15, 19
                                          22,   23, 24, 26, 27,    29, 31, 32, 37};
 constexpr float kDefaultSize = 13;
 
-// Above this size the glyphs are big enough to skip horizontal oversampling,
-// which keeps the atlas small and its build quick.
-constexpr float kOversampleLimit = 16;
-
 constexpr ImWchar kRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 (« » × ·)
     0x0400, 0x045F,  // Cyrillic
@@ -48,9 +44,11 @@ ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merg
   c.SizePixels = pixels;
   c.GlyphRanges = kRanges;
   c.MergeMode = merge;
-  c.OversampleH = pixels > kOversampleLimit ? 1 : 2;
+  // Glyphs sit on whole pixels, so oversampling (for sub-pixel positions)
+  // would only make the atlas bigger and slower to build.
+  c.OversampleH = 1;
   c.OversampleV = 1;
-  c.PixelSnapH = pixels > kOversampleLimit;
+  c.PixelSnapH = true;
   std::snprintf(c.Name, sizeof c.Name, "%s", name);
   return c;
 }
