@@ -275,6 +275,8 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   }
   io.IniFilename = ui_memory.empty() ? nullptr : ui_memory.c_str();
   io.IniSavingRate = 30.0f;
+  // Buttons and links answer the keyboard too (Tab, Space, Enter).
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 
   Shell shell(window);
   glfwSetWindowUserPointer(window, &shell);
