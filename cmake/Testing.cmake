@@ -1,5 +1,9 @@
 include(GoogleTest)
 
+# A build that runs only some labels (the ThreadSanitizer build: "threads")
+# builds only those test binaries.
+set(VANTOREL_TEST_LABELS "" CACHE STRING "build only the tests with these labels (empty: all)")
+
 # vantorel_test(<name> SOURCES ... LIBS ... [LABELS <label>] [TIMEOUT s])
 # One GoogleTest binary; every test in it becomes its own ctest entry.
 # One label per binary: "unit" (default), "service" (talks to the local test
@@ -10,6 +14,9 @@ function(vantorel_test name)
   cmake_parse_arguments(T "" "TIMEOUT;LABELS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
+  endif()
+  if(VANTOREL_TEST_LABELS AND NOT T_LABELS IN_LIST VANTOREL_TEST_LABELS)
+    return()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
