@@ -92,6 +92,16 @@ TEST_F(StoredLogin, SavesTheCompactFormWithTheTokenProtected) {
   EXPECT_EQ(load_session(), next);
 }
 
+// A store whose final move fails leaves no temporary file behind.
+TEST_F(StoredLogin, FailedStoreLeavesNoTemporaryFile) {
+  fs::create_directories(session() / "session.json" / "inside");
+  EXPECT_FALSE(save_session(sample()));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(session())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"session.json"});
+  EXPECT_TRUE(fs::is_directory(session() / "session.json" / "inside"));
+}
+
 TEST_F(StoredLogin, ReadsAnyJsonTheReaderAcceptsAndAPlainServiceToken) {
   const Saved s = sample();
   const std::string token = s.token;
