@@ -121,6 +121,73 @@ bool split_name(std::string_view name, std::vector<std::string_view>& parts) {
   }
 }
 
+// ------------------------------------------------------------------ raw names
+
+// Entry names exactly as the central directory stores them. The zip reader
+// hands names out as C strings, which would hide whatever follows a NUL byte,
+// and it replaces a name by the one of a Unicode-path extra field; the rules
+// apply to the stored bytes.
+class StoredNames {
+ public:
+  // Finds the central directory; false when the file does not hold a plain one.
+  bool open(const Path& archive, std::uint64_t entries) {
+    in_.open(archive, std::ios::binary);
+    if (!in_ || !in_.seekg(0, std::ios::end)) return false;
+    const auto size = static_cast<std::uint64_t>(in_.tellg());
+    constexpr std::uint64_t eocd_size = 22;
+    constexpr std::uint64_t max_comment = 0xFFFF;
+    if (size < eocd_size) return false;
+    const std::uint64_t tail_size = std::min(size, eocd_size + max_comment);
+    std::string tail(tail_size, '\0');
+    if (!read_at(size - tail_size, tail)) return false;
+    // The last end record from the end of the file, as the reader takes it.
+    std::size_t at = tail.size() - eocd_size + 1;
+    do {
+      if (at-- == 0) return false;
+    } while (tail.compare(at, 4, "PK\x05\x06") != 0);
+    const std::string_view eocd = std::string_view(tail).substr(at);
+    std::uint64_t count = le(eocd, 10, 2);
+    offset_ = le(eocd, 16, 4);
+    if (count == 0xFFFF || offset_ == 0xFFFFFFFF) {
+      // Zip64: the locator right before the end record points at the larger one.
+      std::string locator(20, '\0'), record(56, '\0');
+      const std::uint64_t eocd_at = size - tail_size + at;
+      if (eocd_at < locator.size() || !read_at(eocd_at - locator.size(), locator) ||
+          locator.compare(0, 4, "PK\x06\x07") != 0 || !read_at(le(locator, 8, 8), record) ||
+          record.compare(0, 4, "PK\x06\x06") != 0) {
+        return false;
+      }
+      count = le(record, 32, 8);
+      offset_ = le(record, 48, 8);
+    }
+    return count == entries;
+  }
+
+  // The next entry's stored name; none when the directory ends early.
+  std::optional<std::string> next() {
+    std::string header(46, '\0');
+    if (!read_at(offset_, header) || header.compare(0, 4, "PK\x01\x02") != 0) return std::nullopt;
+    std::string name(le(header, 28, 2), '\0');
+    if (!read_at(offset_ + header.size(), name)) return std::nullopt;
+    offset_ += header.size() + name.size() + le(header, 30, 2) + le(header, 32, 2);
+    return name;
+  }
+
+ private:
+  static std::uint64_t le(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint64_t v = 0;
+    for (std::size_t k = width; k-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+  }
+  bool read_at(std::uint64_t offset, std::string& out) {
+    in_.clear();
+    return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(offset)) && in_.read(out.data(), out.size()));
+  }
+
+  std::ifstream in_;
+  std::uint64_t offset_ = 0;
+};
+
 // ------------------------------------------------------------------ folders
 
 // Opens (creating when missing) one folder below an open folder; a link or a
@@ -232,6 +299,9 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
   if (count < 0 || static_cast<std::uint64_t>(count) > limits.max_entries) return check_failure();
   if (count == 0) return ok_status();
 
+  StoredNames stored_names;
+  if (!stored_names.open(archive, static_cast<std::uint64_t>(count))) return check_failure();
+
   auto root = platform::open_directory(build_dir);
   if (!root) return write_failure();
   FolderMaker folders(std::move(*root));
@@ -251,7 +321,10 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(za.get(), i, 0));
     if (!entry) return check_failure();
 
-    std::string_view name = st.name;
+    // The reader's name must be the stored one, byte for byte.
+    const auto stored = stored_names.next();
+    if (!stored || *stored != st.name) return check_failure();
+    std::string_view name = *stored;
     std::vector<char32_t> unused;
     if (!decode_utf8(name, unused)) return check_failure();
     const bool is_folder = !name.empty() && name.back() == '/';

@@ -97,6 +97,7 @@ TEST_F(ArchiveTest, RefusesHostileEntries) {
       {"not UTF-8", file("caf\xe9.txt"), Outcome::check},
       {"overlong UTF-8", file("\xc0\xaf"), Outcome::check},
       {"control character", file("a\x01"), Outcome::check},
+      {"NUL inside the name", file(std::string("vantorel-paint.exe\0.txt", 23)), Outcome::check},
       {"unix symlink", with(file("link"), [](ZipEntry& e) { e.external = 0120777u << 16; }), Outcome::check},
       {"unix fifo", with(file("fifo"), [](ZipEntry& e) { e.external = 0010644u << 16; }), Outcome::check},
       {"unix device", with(file("dev"), [](ZipEntry& e) { e.external = 0020644u << 16; }), Outcome::check},
@@ -143,18 +144,20 @@ TEST(ArchiveNames, ComponentRule) {
 }
 
 TEST_F(ArchiveTest, EntryLimitCountsEveryEntry) {
+  // Repeated names keep the disk work small; every entry still counts.
   std::vector<ZipEntry> entries;
-  for (int i = 0; i < 20'000; ++i) {
-    entries.push_back(i % 2 ? ZipEntry::file("f/" + std::to_string(i), "") : ZipEntry::folder("d" + std::to_string(i) + "/"));
-  }
+  for (int i = 0; i < 19'998; ++i) entries.push_back(ZipEntry::folder("d/"));
+  entries.push_back(ZipEntry::file("d/f", "19,999th"));
+  entries.push_back(ZipEntry::file("last", "20,000th"));
   expect(Outcome::ok, extract(make_zip(entries)), "20,000 entries");
-  EXPECT_EQ(entries_in_build(), 20'000u + 1);  // and the folder "f"
+  EXPECT_EQ(testing::read_file(build() / "last"), "20,000th");
+  EXPECT_EQ(testing::read_file(build() / "d/f"), "19,999th");
 
   fs::remove_all(build());
   fs::create_directory(build());
   entries.push_back(ZipEntry::file("one-more", ""));
   expect(Outcome::check, extract(make_zip(entries)), "20,001 entries");
-  EXPECT_EQ(entries_in_build(), 0u);
+  EXPECT_TRUE(fs::is_empty(build()));
 }
 
 // A name of exactly `length` bytes made of components of at most 200 bytes
