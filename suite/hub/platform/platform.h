@@ -62,7 +62,11 @@ inline bool is_real_directory(const Attributes& a) { return a.directory && !a.na
 // fails with std::errc::no_such_file_or_directory.
 Result<Attributes, std::error_code> attributes_of(const Path& path);
 
-// Creates the folder and every missing parent; an existing folder is fine.
+// Creates the folder and every missing parent; an existing folder is fine (also
+// one reached through a link: callers that need a real folder check attributes_of).
+// Nothing is ever created through a final link. Call it qualified
+// (platform::create_directories): unqualified, argument-dependent lookup also finds
+// std::filesystem::create_directories and the call is ambiguous.
 Status<std::error_code> create_directories(const Path& path);
 
 // ---------------------------------------------------------------- files
@@ -136,8 +140,9 @@ Status<std::error_code> remove_tree(const Path& path);
 std::string random_alphanumeric(std::size_t count);
 
 // A new file ".tmp" + six random letters or digits + `suffix` in `folder`,
-// created as a new entry (an existing name is never opened; another is drawn),
-// open for reading and writing. Removed when dropped unless kept or persisted.
+// created as a new entry (an existing name is never opened; another is drawn,
+// up to 100 times), open for reading and writing, readable by its owner only
+// (mode 0600, kept by persist). Removed when dropped unless kept or persisted.
 class TempFile {
  public:
   static Result<TempFile, std::error_code> create(const Path& folder, std::string_view suffix = "");
@@ -202,12 +207,19 @@ bool open_web_address(const std::string& address);
 // ---------------------------------------------------------------- data protection
 
 // Protects a secret so that only the same user on the same computer can turn it
-// back. The encoded form starts with "dp1:" and never looks like a service token.
+// back: AES-256-GCM under a key derived from a per-user key file (created on first
+// use, see protection_key_file), this computer's machine id and the user id. The
+// encoded form is "dp1:" and base64url (no padding) of nonce, ciphertext and tag; its
+// ':' never occurs in a service token. None when no key can be had (no Local AppData
+// folder, no machine id, a key file that is not the user's own with mode 0600).
 std::optional<std::string> protect_secret(std::string_view secret);
 // Turns an encoded form of protect_secret back; none when it is not one, or was
 // made by another user or on another computer, or was tampered with.
 std::optional<std::string> unprotect_secret(std::string_view encoded);
 // Whether the text has the encoded form's prefix.
 bool looks_protected(std::string_view text);
+// The per-user key file behind protect_secret (created on first use), for tests and
+// diagnostics; none when there is no Local AppData folder.
+std::optional<Path> protection_key_file();
 
 }  // namespace vantorel::platform

@@ -1,0 +1,143 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/platform.h"
+#include "temp_folder.h"
+
+namespace vantorel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::read_file;
+using testing::ScopedEnv;
+using testing::TempFolder;
+using testing::write_file;
+
+void write_program(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_all) {
+  write_file(path, text);
+  fs::permissions(path, perms);
+}
+
+// Waits for a file that a started program writes (it renames it into place whole).
+std::string wait_for_file(const fs::path& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(10ms);
+  return read_file(path);
+}
+
+// True when this process has no child left, running or zombie.
+bool no_children_left() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
+  TempFolder tmp;
+  const fs::path folder = tmp / "build ABC123";
+  fs::create_directories(folder);
+  const fs::path report = tmp / "report";
+  ScopedEnv out("VANTOREL_TEST_REPORT", report.string());
+  write_program(folder / "program",
+                "#!/bin/sh\n"
+                "{ pwd -P; echo \"$#\"; grep -E '^Sig(Blk|Ign):' /proc/$$/status;\n"
+                "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
+                "mv \"$VANTOREL_TEST_REPORT.part\" \"$VANTOREL_TEST_REPORT\"\n");
+
+  // What the hub may have set for itself must not reach the program: an ignored
+  // signal, a blocked one, a descriptor without close-on-exec.
+  struct sigaction ignore {};
+  struct sigaction old_action {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGUSR1, &ignore, &old_action), 0);
+  sigset_t usr2;
+  sigset_t old_mask;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr2, &old_mask), 0);
+  ASSERT_EQ(::dup2(STDERR_FILENO, 200), 200);
+
+  auto started = start_detached(folder / "program");
+
+  ::close(200);
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  ::sigaction(SIGUSR1, &old_action, nullptr);
+  ASSERT_TRUE(started.ok()) << started.error().message();
+  EXPECT_TRUE(no_children_left());
+
+  const std::string text = wait_for_file(report);
+  EXPECT_EQ(text, fs::canonical(folder).string() + "\n0\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\nclosed\n");
+}
+
+TEST(StartDetached, ReportsAProgramThatCannotBeStarted) {
+  TempFolder tmp;
+  write_program(tmp / "not-executable", "#!/bin/sh\nexit 0\n", fs::perms::owner_read | fs::perms::owner_write);
+  write_program(tmp / "garbage", std::string("\x7f" "ELF but not really\x01\x02", 22));
+  fs::create_directory(tmp / "folder");
+  struct Case {
+    const char* name;
+    std::errc error;
+  };
+  const Case cases[] = {
+      {"not-executable", std::errc::permission_denied},
+      {"garbage", std::errc::executable_format_error},
+      {"missing", std::errc::no_such_file_or_directory},
+      {"folder", std::errc::permission_denied},
+  };
+  for (const auto& c : cases) {
+    auto started = start_detached(tmp / c.name);
+    ASSERT_FALSE(started.ok()) << c.name;
+    EXPECT_EQ(started.error(), c.error) << c.name << ": " << started.error().message();
+  }
+  EXPECT_TRUE(no_children_left());
+}
+
+class WebAddress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(tmp_ / "bin");
+    write_program(tmp_ / "bin" / "xdg-open",
+                  "#!/bin/sh\n"
+                  "printf '%s\\n' \"$#\" \"$1\" > \"$VANTOREL_TEST_REPORT\"\n"
+                  "exit \"$VANTOREL_TEST_EXIT\"\n");
+  }
+  std::string report() const { return read_file(report_); }
+
+  TempFolder tmp_;
+  fs::path report_ = tmp_ / "report";
+  ScopedEnv path_{"PATH", (tmp_ / "bin").string() + ":/usr/bin:/bin"};
+  ScopedEnv report_env_{"VANTOREL_TEST_REPORT", report_.string()};
+};
+
+TEST_F(WebAddress, HandsTheAddressOverAsOneArgumentAndWaits) {
+  ScopedEnv exit_code("VANTOREL_TEST_EXIT", "0");
+  const std::string address = "https://example.test/account/?a=1&b=$(touch x); echo 'q'";
+  EXPECT_TRUE(open_web_address(address));
+  EXPECT_EQ(report(), "1\n" + address + "\n");  // written before the call returned
+  EXPECT_TRUE(no_children_left());
+}
+
+TEST_F(WebAddress, FailsWhenTheHandlerFailsOrIsMissing) {
+  ScopedEnv exit_code("VANTOREL_TEST_EXIT", "1");
+  EXPECT_FALSE(open_web_address("https://example.test/account/"));
+  EXPECT_EQ(report(), "1\nhttps://example.test/account/\n");
+
+  ScopedEnv no_handler("PATH", (tmp_ / "empty").string());
+  EXPECT_FALSE(open_web_address("https://example.test/account/"));
+  EXPECT_TRUE(no_children_left());
+}
+
+TEST_F(WebAddress, RefusesWhatTheHandlerWouldTakeForAnOption) {
+  ScopedEnv exit_code("VANTOREL_TEST_EXIT", "0");
+  EXPECT_FALSE(open_web_address("--help"));
+  EXPECT_FALSE(open_web_address(""));
+  EXPECT_FALSE(fs::exists(report_));
+}
+
+}  // namespace
+}  // namespace vantorel::platform
