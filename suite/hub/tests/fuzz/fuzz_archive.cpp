@@ -1,11 +1,7 @@
 // Archive bytes in, an unpacked folder out: extract_build must refuse or unpack
 // any input without a crash, a leak, a sanitizer report or a write outside the
 // build folder.
-#include <dirent.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,32 +10,11 @@
 #include <string>
 
 #include "install/archive.h"
+#include "platform/platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Empties a folder by descriptor, so names longer than the path limit go too.
-void empty_folder(int dir) {
-  const int listing = ::dup(dir);
-  DIR* d = ::fdopendir(listing);
-  if (!d) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (::unlinkat(dir, name.c_str(), 0) == 0) continue;
-    const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub >= 0) {
-      empty_folder(sub);
-      ::close(sub);
-    }
-    ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
-  }
-  ::closedir(d);
-}
 
 struct Workspace {
   fs::path root;
@@ -74,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(workspace.root)) {
     if (entry.path() != archive && entry.path() != build) std::abort();
   }
-  const int dir = ::open(build.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dir < 0) std::abort();
-  empty_folder(dir);
-  ::close(dir);
+  // Walks by descriptor, so names longer than the path limit go too.
+  if (!vantorel::platform::remove_tree(build)) std::abort();
   return 0;
 }
