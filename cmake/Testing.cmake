@@ -1,13 +1,22 @@
 include(GoogleTest)
 
-# vantorel_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# A build that runs only some labels (the ThreadSanitizer build: "threads")
+# builds only those test binaries.
+set(VANTOREL_TEST_LABELS "" CACHE STRING "build only the tests with these labels (empty: all)")
+
+# vantorel_test(<name> SOURCES ... LIBS ... [LABELS <label>] [TIMEOUT s])
 # One GoogleTest binary; every test in it becomes its own ctest entry.
-# Labels: "unit" (default), "service" (talks to the local test service),
-# "threads" (also run under ThreadSanitizer), "window" (needs a display), "fuzz".
+# One label per binary: "unit" (default), "service" (talks to the local test
+# service), "threads" (also run under ThreadSanitizer), "window" (needs a
+# display), "fuzz", "bench". The ordinary and AddressSanitizer runs take every
+# label but fuzz, window and bench; the ThreadSanitizer run takes "threads".
 function(vantorel_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LABELS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
+  endif()
+  if(VANTOREL_TEST_LABELS AND NOT T_LABELS IN_LIST VANTOREL_TEST_LABELS)
+    return()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
@@ -16,6 +25,5 @@ function(vantorel_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantorel_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "VANTOREL_BUILD_DIR=${CMAKE_BINARY_DIR};VANTOREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -388,33 +388,33 @@ bool Reader::begin_array(std::string_view expected) {
   return true;
 }
 
-// Moves past "," or the closing bracket of the innermost container: 1 when a
-// member or element follows, 0 when the container closed, -1 on failure.
-int Reader::step(char close) {
-  if (failed_) return -1;
+// Moves past "," or the closing bracket of the innermost container. True when
+// a member or element follows; false when the container closed or on failure.
+bool Reader::step(char close) {
+  if (failed_) return false;
   skip_blanks();
   if (p_ < end_ && *p_ == close) {
     ++p_;
     first_.pop_back();
     leave();
-    return 0;
+    return false;
   }
   if (!first_.back()) {
-    if (p_ == end_) return fail("EOF while parsing a container"), -1;
-    if (*p_ != ',') return fail(close == ']' ? "expected `,` or `]`" : "expected `,` or `}`"), -1;
+    if (p_ == end_) return fail("EOF while parsing a container");
+    if (*p_ != ',') return fail(close == ']' ? "expected `,` or `]`" : "expected `,` or `}`");
     ++p_;
     skip_blanks();
-    if (p_ < end_ && *p_ == close) return fail("trailing comma"), -1;
+    if (p_ < end_ && *p_ == close) return fail("trailing comma");
   }
   first_.back() = false;
-  if (p_ == end_) return fail("EOF while parsing a container"), -1;
-  return 1;
+  if (p_ == end_) return fail("EOF while parsing a container");
+  return true;
 }
 
-bool Reader::next_element() { return step(']') == 1; }
+bool Reader::next_element() { return step(']'); }
 
 bool Reader::member_key(std::string_view& key, bool raw) {
-  if (step('}') != 1) return false;
+  if (!step('}')) return false;
   if (*p_ != '"') return fail("key must be a string");
   if (raw) {
     if (!scan_string(nullptr, &key, false)) return false;

@@ -160,7 +160,7 @@ class Reader {
   bool scan_string(std::string* out, std::string_view* raw, bool allow_escapes);
   bool literal(std::string_view word);
   bool enter();
-  int step(char close);
+  bool step(char close);
   bool member_key(std::string_view& key, bool raw);
   void leave() { --depth_; }
   std::string found_kind();

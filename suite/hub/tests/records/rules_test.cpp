@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "records/clock.h"
@@ -74,6 +75,20 @@ TEST(Credentials, CharacterSets) {
   EXPECT_FALSE(has_invalid_login_char("a.b-c_d"));
   EXPECT_TRUE(has_invalid_login_char("a b"));
   EXPECT_TRUE(has_invalid_login_char("\xC3\xA9"));
+}
+
+TEST(Credentials, RequestIds) {
+  std::set<std::string> seen;
+  bool leading_zero = false;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string id = new_request_id();
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    leading_zero = leading_zero || id[0] == '0';
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 2000u);
+  EXPECT_TRUE(leading_zero);  // padded, not trimmed (1 in 16 starts with 0)
 }
 
 TEST(Clock, UnixSeconds) {

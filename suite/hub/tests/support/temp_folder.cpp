@@ -60,13 +60,11 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 std::filesystem::path build_dir() {
-  const char* v = std::getenv("VANTOREL_BUILD_DIR");
-  return v ? std::filesystem::path(v) : std::filesystem::current_path();
+  return VANTOREL_TEST_BUILD_DIR;
 }
 
 std::filesystem::path source_dir() {
-  const char* v = std::getenv("VANTOREL_SOURCE_DIR");
-  return v ? std::filesystem::path(v) : std::filesystem::current_path();
+  return VANTOREL_TEST_SOURCE_DIR;
 }
 
 }  // namespace vantorel::testing

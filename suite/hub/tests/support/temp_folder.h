@@ -40,7 +40,7 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
-// The build tree and source tree of the running tests (from the environment ctest sets).
+// The build tree and source tree of the running tests (fixed when the tests are built).
 std::filesystem::path build_dir();
 std::filesystem::path source_dir();
 
