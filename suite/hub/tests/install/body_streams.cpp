@@ -1,24 +1,10 @@
 #include "body_streams.h"
 
-#include <openssl/evp.h>
-
 #include "install/archive.h"
+#include "test_service.h"
 #include "zip_writer.h"
 
 namespace vantorel::testing {
-
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 0xF]);
-  }
-  return out;
-}
 
 Package package_for(const std::string& archive, const std::string& product, const std::string& version) {
   Package p;

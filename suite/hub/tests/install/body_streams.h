@@ -10,8 +10,6 @@
 
 namespace vantorel::testing {
 
-std::string sha256_hex(const std::string& bytes);
-
 // A package record whose size and digest are those of `archive`.
 Package package_for(const std::string& archive, const std::string& product = "paint",
                     const std::string& version = "1.2.3");
