@@ -838,6 +838,9 @@ class ApiHandler(socketserver.BaseRequestHandler):
         server = self.server
         sock = self.request
         sock.settimeout(120)
+        # Answers go out as head and body in two writes; without this the body waits
+        # for the client's delayed acknowledgement (about 40 ms per answer).
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if server.tls is not None:
             try:
                 sock = server.tls.wrap_socket(sock, server_side=True)

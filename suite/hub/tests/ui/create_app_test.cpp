@@ -1,0 +1,41 @@
+#include "main/create_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "records/program_table.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+namespace {
+
+TEST(CreateAppTest, InstallsFontsAndIconsAndDrawsWithoutAskingForRepaints) {
+  UiHarness ui(ImVec2(1110, 750), UiHarness::Fonts::none);
+  ui::CreationContext context{ui.toolkit(), ui.toolkit(), 1.0f};
+  const auto app = create_app(context);
+  ASSERT_NE(app, nullptr);
+
+  // Fonts and style are in place before the first frame.
+  EXPECT_EQ(ui::font(37, true)->FontSize, 37);
+  EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(ImGui::GetStyle().Colors[ImGuiCol_Text]), ui::DARK_TEXT.packed());
+
+  // One texture per program, named by its id, in table order.
+  const auto& textures = ui.toolkit().textures;
+  ASSERT_EQ(textures.size(), program_count);
+  for (std::size_t i = 0; i < program_count; ++i) EXPECT_EQ(textures[i].name, program_table[i].id);
+
+  // Signed out and idle: frames draw the icons and set no timer.
+  ui.frames(*app, 3);
+  const auto drawn = ui.drawn_textures();
+  for (const auto& t : textures) {
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), reinterpret_cast<ImTextureID>(t.id)), drawn.end()) << t.name;
+  }
+  EXPECT_TRUE(ui.toolkit().repaints.empty());
+  EXPECT_EQ(ui.toolkit().wakes->load(), 0);
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/fonts.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+namespace {
+
+// Every character the screens print that is not plain ASCII.
+std::vector<ImWchar> needed_characters() {
+  std::vector<ImWchar> out;
+  for (ImWchar c = 0x20; c < 0x7f; ++c) out.push_back(c);
+  for (ImWchar c = 0x410; c <= 0x44f; ++c) out.push_back(c);  // А..я
+  for (ImWchar c : {0x401, 0x451,                                // Ё ё
+                    0x20bd, 0x2014, 0x2013, 0x2026, 0x2197, 0x2192, 0xab, 0xbb, 0xd7, 0xb7, 0x2116, 0xa0}) {
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST(FontsTest, EveryPairHoldsEveryGlyphTheScreensNeed) {
+  UiHarness ui;
+  for (bool bold : {false, true}) {
+    for (float size : bold ? ui::bold_font_sizes() : ui::regular_font_sizes()) {
+      ImFont* f = ui::font(size, bold);
+      ASSERT_NE(f, nullptr);
+      EXPECT_FLOAT_EQ(f->FontSize, size) << "bold " << bold;
+      for (ImWchar c : needed_characters()) {
+        EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << c << " at " << size << (bold ? " bold" : "");
+      }
+    }
+  }
+}
+
+TEST(FontsTest, FacesDifferAndSizesResolveToTheNearestBakedOne) {
+  UiHarness ui;
+  ImFont* regular = ui::font(13, false);
+  ImFont* bold = ui::font(13, true);
+  ASSERT_NE(regular, bold);
+  EXPECT_EQ(ImGui::GetIO().FontDefault, regular);
+  // The semi-bold cut is wider than the regular one.
+  EXPECT_GT(bold->CalcTextSizeA(13, 1e9f, 0, "Весь Vantorel").x, regular->CalcTextSizeA(13, 1e9f, 0, "Весь Vantorel").x);
+  EXPECT_EQ(ui::font(16, false), ui::font(15, false));
+  EXPECT_EQ(ui::font(36, true), ui::font(37, true));
+  EXPECT_EQ(ui::font(100, true), ui::font(37, true));
+}
+
+TEST(FontsTest, ScaledDisplayBakesSharperGlyphsAtTheSameSizeInPoints) {
+  // A context of its own (not the harness's shared atlas), as on a display
+  // with a content scale of 2.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  ui::install_fonts(2.0f);
+  ImFont* f = ui::font(13, true);
+  EXPECT_FLOAT_EQ(f->FontSize, 26);
+  EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+  EXPECT_NE(f->FindGlyphNoFallback(0x20bd), nullptr);
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+}
+
+}  // namespace
+}  // namespace vantorel::testing

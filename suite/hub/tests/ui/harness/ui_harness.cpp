@@ -1,0 +1,190 @@
+#include "ui_harness.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "ui/focus.h"
+#include "ui/fonts.h"
+#include "ui/style.h"
+
+namespace vantorel::testing {
+namespace {
+
+class CountingWaker final : public RepaintHandle {
+ public:
+  explicit CountingWaker(std::shared_ptr<std::atomic<int>> count) : count_(std::move(count)) {}
+  void wake() override { count_->fetch_add(1); }
+
+ private:
+  std::shared_ptr<std::atomic<int>> count_;
+};
+
+// Built on first use by install_fonts in a context of its own, then shared by
+// every harness (building it takes longer than most tests).
+ImFontAtlas& shared_atlas() {
+  static ImFontAtlas* atlas = [] {
+    auto* shared = new ImFontAtlas();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* builder = ImGui::CreateContext(shared);
+    ImGui::SetCurrentContext(builder);
+    ui::install_fonts(1.0f);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    shared->GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (pixels == nullptr) throw std::runtime_error("the font atlas has no pixels");
+    shared->SetTexID(UiHarness::font_texture());
+    ImGui::DestroyContext(builder);
+    ImGui::SetCurrentContext(previous);
+    return shared;
+  }();
+  return *atlas;
+}
+
+}  // namespace
+
+std::shared_ptr<RepaintHandle> RecordingToolkit::repaint_handle() { return std::make_shared<CountingWaker>(wakes); }
+
+std::optional<WidgetId> RecordingToolkit::focused_widget() const { return ui::keyboard_focus(); }
+
+Texture RecordingToolkit::create_texture(std::string_view name, int width, int height,
+                                         std::span<const std::uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
+  const std::uintptr_t id = 1000 + textures.size();
+  textures.push_back({std::string(name), width, height, id});
+  return {id, width, height};
+}
+
+std::optional<std::chrono::milliseconds> RecordingToolkit::earliest_repaint() const {
+  if (repaints.empty()) return std::nullopt;
+  return *std::min_element(repaints.begin(), repaints.end());
+}
+
+ImTextureID UiHarness::font_texture() { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(1)); }
+
+UiHarness::UiHarness(ImVec2 display_size, Fonts fonts) {
+  ImFontAtlas* atlas = fonts == Fonts::shared ? &shared_atlas() : nullptr;
+  previous_ = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext(atlas);
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = display_size;
+  io.DeltaTime = 1.0f / 60.0f;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+  if (atlas != nullptr) {
+    // What install_fonts sets on the context, for the shared atlas it built.
+    io.FontDefault = ui::font(13, false);
+    io.FontGlobalScale = 1.0f;
+    ui::apply_style(ImGui::GetStyle());
+  }
+}
+
+UiHarness::~UiHarness() {
+  ImGui::DestroyContext(context_);
+  ImGui::SetCurrentContext(previous_ == context_ ? nullptr : previous_);
+}
+
+void UiHarness::set_display_size(ImVec2 size) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().DisplaySize = size;
+}
+
+ImDrawData& UiHarness::frame(const std::function<void()>& body) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::NewFrame();
+  if (toolkit_.pending_focus) ui::give_keyboard_focus(*std::exchange(toolkit_.pending_focus, std::nullopt));
+  body();
+  ImGui::Render();
+  return *ImGui::GetDrawData();
+}
+
+ImDrawData& UiHarness::frame(App& app) {
+  return frame([&] {
+    app.process_events(toolkit_);
+    app.draw_frame(toolkit_);
+  });
+}
+
+void UiHarness::frames(App& app, int count) {
+  for (int i = 0; i < count; ++i) frame(app);
+}
+
+void UiHarness::move_pointer(ImVec2 position) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().MousePos = position;
+}
+
+void UiHarness::pointer_down() {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().MouseDown[0] = true;
+}
+
+void UiHarness::pointer_up() {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().MouseDown[0] = false;
+}
+
+void UiHarness::click(const std::function<void()>& body, ImVec2 position) {
+  move_pointer(position);
+  frame(body);
+  frame(body);
+  pointer_down();
+  frame(body);
+  pointer_up();
+  frame(body);
+}
+
+void UiHarness::click(App& app, ImVec2 position) {
+  click([&] {
+    app.process_events(toolkit_);
+    app.draw_frame(toolkit_);
+  }, position);
+}
+
+void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers) {
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = modifiers.ctrl;
+  io.KeyShift = modifiers.shift;
+  io.KeysDown[io.KeyMap[key]] = true;
+  frame(body);
+  ImGui::SetCurrentContext(context_);
+  io.KeysDown[io.KeyMap[key]] = false;
+  frame(body);
+  ImGui::SetCurrentContext(context_);
+  io.KeyCtrl = false;
+  io.KeyShift = false;
+}
+
+void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
+  press_key([&] {
+    app.process_events(toolkit_);
+    app.draw_frame(toolkit_);
+  }, key, modifiers);
+}
+
+void UiHarness::type_text(std::string_view utf8) {
+  ImGui::SetCurrentContext(context_);
+  const std::string text(utf8);
+  ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+}
+
+std::vector<ImTextureID> UiHarness::drawn_textures() const {
+  std::vector<ImTextureID> out;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  if (const ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid) {
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+      for (const ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) {
+        if (cmd.UserCallback == nullptr && cmd.ElemCount > 0) out.push_back(cmd.GetTexID());
+      }
+    }
+  }
+  ImGui::SetCurrentContext(previous);
+  return out;
+}
+
+}  // namespace vantorel::testing

@@ -1,0 +1,129 @@
+#pragma once
+// Headless ImGui frames for tests: no X, no GL. A real ImGui context with the
+// hub's fonts (built by install_fonts, with real atlas pixels) and style, a
+// simulated pointer and keyboard, and a toolkit that records what the
+// application asked of it.
+//
+// Pointer clicks follow ImGui's timing: hovering comes from the previous
+// frame's windows, so click() draws two frames with the pointer in place, then
+// a frame with the button down and one with it up; buttons report the click in
+// that last frame.
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/textures.h"
+#include "main/toolkit.h"
+#include "ui/icons.h"
+
+namespace vantorel::testing {
+
+// Records what the application asks of the toolkit. Focus questions are
+// answered from the harness's real ImGui context, and a focus request is
+// applied at the start of the next harness frame, as the window does.
+class RecordingToolkit final : public Toolkit, public ui::TextureMaker {
+ public:
+  struct CreatedTexture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::uintptr_t id = 0;
+  };
+
+  // request_repaint() is recorded as a repaint after 0 ms.
+  void request_repaint() override { repaints.push_back(std::chrono::milliseconds(0)); }
+  void request_repaint_after(std::chrono::milliseconds delay) override { repaints.push_back(delay); }
+  // Counts into `wakes`, from any thread.
+  std::shared_ptr<RepaintHandle> repaint_handle() override;
+  std::optional<WidgetId> focused_widget() const override;
+  void focus_widget(WidgetId id) override {
+    focus_requests.push_back(id);
+    pending_focus = id;
+  }
+  // Hands out fresh ids (from 1000 on); nothing is uploaded.
+  Texture create_texture(std::string_view name, int width, int height, std::span<const std::uint8_t> rgba) override;
+
+  // The earliest repaint asked for since the last clear, if any.
+  std::optional<std::chrono::milliseconds> earliest_repaint() const;
+  void clear() {
+    repaints.clear();
+    focus_requests.clear();
+    wakes->store(0);
+  }
+
+  std::vector<std::chrono::milliseconds> repaints;  // every request, in order
+  // Wake-ups through repaint handles, from any thread.
+  std::shared_ptr<std::atomic<int>> wakes = std::make_shared<std::atomic<int>>(0);
+  std::vector<WidgetId> focus_requests;  // every focus_widget call, in order
+  std::optional<WidgetId> pending_focus;  // applied by the next frame
+  std::vector<CreatedTexture> textures;  // every texture made, in order
+};
+
+struct KeyModifiers {
+  bool ctrl = false;
+  bool shift = false;
+};
+
+class UiHarness {
+ public:
+  enum class Fonts {
+    shared,  // the hub's fonts, built once per process by install_fonts and shared
+    none,    // an empty atlas of the context's own: the test installs fonts
+             // itself (as create_app does) before the first frame
+  };
+  // A fresh ImGui context of the given size in points.
+  explicit UiHarness(ImVec2 display_size = ImVec2(1110, 750), Fonts fonts = Fonts::shared);
+  ~UiHarness();
+  UiHarness(const UiHarness&) = delete;
+  UiHarness& operator=(const UiHarness&) = delete;
+
+  RecordingToolkit& toolkit() { return toolkit_; }
+  ImGuiContext* context() const { return context_; }
+
+  void set_display_size(ImVec2 size);
+
+  // One frame around `body`; the returned draw data stays valid until the next frame.
+  ImDrawData& frame(const std::function<void()>& body);
+  // One frame of the application: process_events, then draw_frame.
+  ImDrawData& frame(App& app);
+  void frames(App& app, int count);
+
+  // Pointer state for the following frames.
+  void move_pointer(ImVec2 position);
+  void pointer_down();
+  void pointer_up();
+  // Two frames hovering `position`, a frame pressed, a frame released.
+  void click(App& app, ImVec2 position);
+  void click(const std::function<void()>& body, ImVec2 position);
+
+  // Keys (ImGuiKey_ values); one frame down, one frame up. Modifiers are held
+  // for both frames.
+  using Modifiers = KeyModifiers;
+  void press_key(App& app, ImGuiKey key, Modifiers modifiers = Modifiers());
+  void press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers = Modifiers());
+  // UTF-8 text delivered as typed characters in the next frame. Only a field
+  // that already holds focus takes them: a focus request (SetKeyboardFocusHere)
+  // applies one frame after the frame that made it.
+  void type_text(std::string_view utf8);
+
+  // Texture ids used by the draw commands of the last frame, in draw order.
+  std::vector<ImTextureID> drawn_textures() const;
+
+  // What the font atlas's texture id is set to (not a real texture).
+  static ImTextureID font_texture();
+
+ private:
+  RecordingToolkit toolkit_;
+  ImGuiContext* context_ = nullptr;
+  ImGuiContext* previous_ = nullptr;
+};
+
+}  // namespace vantorel::testing

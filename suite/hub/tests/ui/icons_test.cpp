@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "assets/gui_assets.h"
+#include "records/program_table.h"
+#include "ui/icons.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+namespace {
+
+std::array<std::uint8_t, 4> pixel(const ui::Image& image, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+TEST(IconsTest, EveryProgramIconIsA512SquareInItsAccentColour) {
+  for (std::size_t i = 0; i < program_count; ++i) {
+    const ProgramInfo& row = program_table[i];
+    SCOPED_TRACE(std::string(row.id));
+    const auto image = ui::decode_png(assets::program_icon_pngs[i]);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 512);
+    EXPECT_EQ(image->height, 512);
+    ASSERT_EQ(image->rgba.size(), 512u * 512u * 4u);
+    // Rounded corners: transparent at the very corner, opaque just inside the edge.
+    EXPECT_EQ(pixel(*image, 0, 0)[3], 0);
+    EXPECT_EQ(pixel(*image, 511, 511)[3], 0);
+    const auto edge = pixel(*image, 4, 256);
+    EXPECT_EQ(edge[3], 255);
+    // The middle of the left edge carries the accent (the shading from lighter
+    // at the top to darker at the bottom moves it by at most 5 % there).
+    const int accent[3] = {static_cast<int>(row.accent >> 16) & 0xff, static_cast<int>(row.accent >> 8) & 0xff,
+                           static_cast<int>(row.accent) & 0xff};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(edge[c], accent[c], 13);
+    // Anti-aliased: the corner arc has partly covered pixels.
+    bool partial = false;
+    for (int x = 0; x < 60 && !partial; ++x) {
+      const int a = pixel(*image, x, 20)[3];
+      partial = a > 0 && a < 255;
+    }
+    EXPECT_TRUE(partial);
+  }
+}
+
+TEST(IconsTest, BrokenDataDecodesToNothing) {
+  const auto& good = assets::program_icon_pngs[0];
+  const std::vector<std::vector<unsigned char>> broken = {
+      {},
+      {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'},
+      std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2),
+      {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'},
+      std::vector<unsigned char>(64, 0xff),
+  };
+  for (std::size_t i = 0; i < broken.size(); ++i) {
+    EXPECT_FALSE(ui::decode_png(broken[i]).has_value()) << i;
+  }
+}
+
+TEST(IconsTest, TexturesAreMadeInTableOrderAndABrokenIconIsLeftOut) {
+  UiHarness ui;
+  std::vector<std::span<const unsigned char>> pngs(assets::program_icon_pngs.begin(), assets::program_icon_pngs.end());
+  const std::vector<unsigned char> garbage = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
+  pngs[3] = garbage;
+
+  ui::IconBatch batch(pngs);
+  const ProgramIcons icons = ui::load_program_icons(ui.toolkit(), batch);
+  EXPECT_EQ(batch.size(), 0u) << "the decoded images are freed once uploaded";
+  EXPECT_EQ(icons.size(), program_count - 1);
+  EXPECT_FALSE(icons.contains(program_table[3].id));
+  const auto& made = ui.toolkit().textures;
+  ASSERT_EQ(made.size(), program_count - 1);
+  for (std::size_t i = 0, t = 0; i < program_count; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(made[t].name, program_table[i].id);
+    EXPECT_EQ(made[t].width, 512);
+    EXPECT_EQ(icons.at(std::string(program_table[i].id)).id, made[t].id);
+    ++t;
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::testing

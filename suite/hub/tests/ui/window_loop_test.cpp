@@ -1,0 +1,163 @@
+// The window shell's event loop in the real window (label "window"): frames
+// only after a wake-up or a requested time, three per wake-up, none while
+// idle; and a window icon that does not decode leaves the default icon.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "process.h"
+#include "temp_folder.h"
+#include "ui/icons.h"
+#include "ui/window_shell.h"
+#include "x11_window.h"
+
+namespace vantorel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A display of the test's own, so that no other window's exposure or input
+// makes frames the test would count.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x900x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+class LoopApp final : public App {
+ public:
+  void process_events(Toolkit& toolkit) override {
+    if (!waker_sent_) {
+      waker_sent_ = true;
+      waker.set_value(toolkit.repaint_handle());
+    }
+    // Like an operation in progress: a repaint is asked for in every frame.
+    if (busy.load()) toolkit.request_repaint_after(150ms);
+  }
+  void draw_frame(Toolkit&) override { frames.fetch_add(1); }
+
+  std::atomic<int> frames{0};
+  std::atomic<bool> busy{false};
+  std::promise<std::shared_ptr<RepaintHandle>> waker;
+
+ private:
+  bool waker_sent_ = false;
+};
+
+// Frames counted over a spell.
+int frames_during(LoopApp& app, std::chrono::milliseconds spell) {
+  const int before = app.frames.load();
+  std::this_thread::sleep_for(spell);
+  return app.frames.load() - before;
+}
+
+// Waits (at most 10 s; frames are slow on a busy machine) until 300 ms pass
+// without a frame. False when the loop never goes quiet.
+bool settles(LoopApp& app) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (frames_during(app, 300ms) == 0) return true;
+  }
+  return false;
+}
+
+TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  ScopedEnv display_env("DISPLAY", display.name());
+  TempFolder config;
+  ScopedEnv config_home("XDG_CONFIG_HOME", config.path().string());
+
+  ui::WindowSettings settings;
+  settings.title = "Vantorel loop test";
+  settings.application_id = "test.vantorel.loop";
+  const std::vector<unsigned char> broken = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0};
+  settings.icon = [&broken] { return ui::decode_png(broken); };
+
+  LoopApp* app = nullptr;
+  std::future<std::shared_ptr<RepaintHandle>> waker_ready;
+  std::thread driver;
+  const auto created = [&](ui::CreationContext&) -> std::unique_ptr<App> {
+    auto made = std::make_unique<LoopApp>();
+    app = made.get();
+    waker_ready = made->waker.get_future();
+    driver = std::thread([&] {
+      // Without the first frame or the window nothing can close it: the
+      // test then ends by its time-out.
+      ASSERT_EQ(waker_ready.wait_for(20s), std::future_status::ready) << "no first frame";
+      const std::shared_ptr<RepaintHandle> waker = waker_ready.get();
+      const auto window = wait_for_window(settings.title, 10s);
+      ASSERT_TRUE(window.has_value()) << "no window";
+      // Start-up (the first frame, its two followers, exposure) goes quiet.
+      EXPECT_TRUE(settles(*app));
+      EXPECT_EQ(frames_during(*app, 500ms), 0) << "frames while idle";
+
+      // A wake-up from another thread: its frame and two more, then quiet.
+      const int before_wake = app->frames.load();
+      waker->wake();
+      EXPECT_TRUE(settles(*app));
+      EXPECT_EQ(app->frames.load() - before_wake, 3);
+
+      app->busy = true;
+      waker->wake();
+      const int busy_frames = frames_during(*app, 1000ms);
+      app->busy = false;
+      // A repaint every 150 ms, three frames each: about 20 in a second (a
+      // loaded machine draws fewer; two rounds of repaints are the least).
+      EXPECT_GE(busy_frames, 6);
+      EXPECT_TRUE(settles(*app)) << "frames go on after the work ended";
+
+      const std::string icon =
+          run_process({"/usr/bin/xprop", "-len", "8", "-id", std::to_string(*window), "_NET_WM_ICON"}).out;
+      EXPECT_NE(icon.find("not found"), std::string::npos) << icon;
+      EXPECT_TRUE(request_close(*window));
+    });
+    return made;
+  };
+
+  const auto result = ui::run_window(settings, created);
+  if (driver.joinable()) driver.join();
+  ASSERT_TRUE(result.ok()) << result.error();
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -1,0 +1,80 @@
+// The real window under a display (Xvfb in CI): title, size, size limits,
+// position, icon, a drawn first frame, and a clean end when it is closed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "process.h"
+#include "temp_folder.h"
+#include "x11_window.h"
+
+namespace vantorel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string tool(const char* name) { return std::string("/usr/bin/") + name; }
+
+std::string run_tool(const std::vector<std::string>& argv) { return run_process(argv).out; }
+
+int number_after(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  TempFolder config;
+  ProcessOptions options;
+  options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}};
+  ChildProcess hub({(build_dir() / "vantorel-hub").string()}, options);
+
+  const auto window = wait_for_window("Vantorel", 15s);
+  ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
+  const std::string id = std::to_string(*window);
+
+  const std::string info = run_tool({tool("xwininfo"), "-id", id});
+  EXPECT_EQ(number_after(info, "Width: "), 1110);
+  EXPECT_EQ(number_after(info, "Height: "), 750);
+  const std::string root = run_tool({tool("xwininfo"), "-root"});
+  const int screen_w = number_after(root, "Width: "), screen_h = number_after(root, "Height: ");
+  EXPECT_NEAR(number_after(info, "Absolute upper-left X: "), (screen_w - 1110) / 2, 1);
+  EXPECT_NEAR(number_after(info, "Absolute upper-left Y: "), (screen_h - 750) / 2, 1);
+
+  const std::string props = run_tool({tool("xprop"), "-id", id, "WM_NAME", "WM_CLASS", "WM_NORMAL_HINTS"});
+  EXPECT_NE(props.find("WM_NAME(STRING) = \"Vantorel\""), std::string::npos) << props;
+  EXPECT_NE(props.find("\"Vantorel\"\n"), std::string::npos) << "class name: " << props;
+  EXPECT_NE(props.find("minimum size: 840 by 584"), std::string::npos) << props;
+  // -len 8: only the icon's width and height (xprop draws no icon this large).
+  const std::string icon = run_tool({tool("xprop"), "-len", "8", "-id", id, "_NET_WM_ICON"});
+  EXPECT_NE(icon.find("Icon (512 x 512)"), std::string::npos) << icon;
+
+  // The first frame is drawn: the window shows the background and more.
+  const auto shot = config.path() / "window.png";
+  std::string colours;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    ASSERT_EQ(run_process({tool("import"), "-window", id, shot.string()}).exit_code, 0);
+    colours = run_tool({tool("convert"), shot.string(), "-format", "%k", "info:"});
+    if (std::atoi(colours.c_str()) > 1) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_GT(std::atoi(colours.c_str()), 1) << "blank window";
+  const std::string corner = run_tool({tool("convert"), shot.string(), "-format", "%[hex:p{2,2}]", "info:"});
+  EXPECT_EQ(corner.substr(0, 6), "FAF9FB");
+
+  ASSERT_TRUE(request_close(*window));
+  const auto code = hub.wait_for_exit(10s);
+  ASSERT_TRUE(code.has_value()) << "still running after the close request";
+  EXPECT_EQ(*code, 0);
+  // The toolkit kept its UI memory in the configuration folder.
+  bool remembered = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(config.path())) {
+    remembered |= entry.is_regular_file() && entry.path() != shot;
+  }
+  EXPECT_TRUE(remembered);
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -1,0 +1,29 @@
+#include "ui/focus.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace vantorel::ui {
+
+std::optional<WidgetId> keyboard_focus() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.ActiveId != 0) return g.ActiveId;
+  if (g.NavId != 0 && g.NavWindow != nullptr) return g.NavId;
+  return std::nullopt;
+}
+
+void give_keyboard_focus(WidgetId id) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* window = g.NavWindow;
+  // Without a focused window: the front-most one that was drawn.
+  for (int i = g.Windows.Size - 1; window == nullptr && i >= 0; --i) {
+    if (g.Windows[i]->WasActive) window = g.Windows[i];
+  }
+  if (id == 0 || window == nullptr) return;
+  // A text field being edited lets go, or it would keep the keyboard.
+  if (g.ActiveId != 0 && g.ActiveId != id) ImGui::ClearActiveID();
+  ImGui::SetFocusID(id, window);
+  g.NavDisableHighlight = false;
+}
+
+}  // namespace vantorel::ui

@@ -1,0 +1,19 @@
+#pragma once
+// Keyboard focus behind the toolkit seam (Toolkit::focused_widget and
+// focus_widget), on ImGui's internals: a text field being edited is ImGui's
+// active item; any other focused widget is its navigation item.
+#include <optional>
+
+#include "main/toolkit.h"
+
+namespace vantorel::ui {
+
+// The widget that holds keyboard focus in the current context, if any.
+std::optional<WidgetId> keyboard_focus();
+
+// Moves keyboard focus to a widget of the window that has navigation focus
+// (the hub draws each screen in one window) and shows the focus highlight.
+// Called at the start of a frame, after ImGui::NewFrame.
+void give_keyboard_focus(WidgetId id);
+
+}  // namespace vantorel::ui

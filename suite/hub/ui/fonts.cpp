@@ -1,0 +1,131 @@
+#include "ui/fonts.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "assets/gui_assets.h"
+#include "ui/style.h"
+
+namespace vantorel::ui {
+namespace {
+
+// Collected from the screens: labels, headings, buttons (13 bold), links
+// (13 bold), fields (14 regular), notices (13 regular) and the screen texts.
+constexpr std::array<float, 6> kRegular = {11, 12, 12.5f, 13, 14, 15};
+constexpr std::array<float, 19> kBold = {9.5f, 10, 11, 12, 12.5f, 13, 14, 15, 19, 21,
+                                         22,   23, 24, 26, 27,    29, 31, 32, 37};
+constexpr float kDefaultSize = 13;
+
+constexpr ImWchar kRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 (« » × ·)
+    0x0400, 0x045F,  // Cyrillic
+    0x0490, 0x0491,  // Ukrainian Ghe with upturn
+    0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
+    0x2030, 0x203A,  // per mille, primes, single guillemets
+    0x20AC, 0x20AC,  // euro
+    0x20BD, 0x20BD,  // rouble
+    0x2116, 0x2116,  // numero
+    0x2122, 0x2122,  // trade mark
+    0x2190, 0x2199,  // arrows (→ ↗)
+    0x2212, 0x2212,  // minus
+    0x2713, 0x2715,  // check and cross marks
+    0,
+};
+
+ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merge, const char* name) {
+  ImFontConfig c;
+  c.FontData = const_cast<unsigned char*>(data.data());
+  c.FontDataSize = static_cast<int>(data.size());
+  // The atlas copies data it does not own, once per size and face (some
+  // 30 MiB here). Marked as owned it takes the static data as it is;
+  // release_font_data() takes it back before the atlas could free it.
+  c.FontDataOwnedByAtlas = true;
+  c.SizePixels = pixels;
+  c.GlyphRanges = kRanges;
+  c.MergeMode = merge;
+  // Glyphs sit on whole pixels, so oversampling (for sub-pixel positions)
+  // would only make the atlas bigger and slower to build.
+  c.OversampleH = 1;
+  c.OversampleV = 1;
+  c.PixelSnapH = true;
+  std::snprintf(c.Name, sizeof c.Name, "%s", name);
+  return c;
+}
+
+// Hands the static font files back: after this the atlas neither reads nor frees them.
+void release_font_data(ImFontAtlas& atlas) {
+  for (ImFontConfig& c : atlas.ConfigData) {
+    c.FontData = nullptr;
+    c.FontDataSize = 0;
+    c.FontDataOwnedByAtlas = false;
+  }
+}
+
+ImFont* add_pair(ImFontAtlas& atlas, float points, float pixels_per_point, bool bold) {
+  const float pixels = points * pixels_per_point;
+  char name[40];
+  std::snprintf(name, sizeof name, "%s, %gpt", bold ? "Inter SemiBold" : "Inter", points);
+  ImFontConfig first = config(bold ? assets::inter_semibold() : assets::inter_regular(), pixels, false, name);
+  ImFont* f = atlas.AddFont(&first);
+  if (bold) {
+    ImFontConfig regular = config(assets::inter_regular(), pixels, true, name);
+    atlas.AddFont(&regular);
+  }
+  ImFontConfig fallback = config(assets::fallback_font(), pixels, true, name);
+  atlas.AddFont(&fallback);
+  return f;
+}
+
+}  // namespace
+
+std::span<const float> regular_font_sizes() { return kRegular; }
+std::span<const float> bold_font_sizes() { return kBold; }
+const ImWchar* glyph_ranges() { return kRanges; }
+
+void install_fonts(float pixels_per_point) {
+  if (!(pixels_per_point > 0)) pixels_per_point = 1;
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas& atlas = *io.Fonts;
+  atlas.Clear();
+  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  ImFont* default_font = nullptr;
+  for (float size : kRegular) {
+    ImFont* f = add_pair(atlas, size, pixels_per_point, false);
+    if (size == kDefaultSize) default_font = f;
+  }
+  for (float size : kBold) add_pair(atlas, size, pixels_per_point, true);
+  atlas.Build();
+  // The baked glyphs are all the atlas needs from now on. The fonts are then
+  // known by their place: the regular sizes first, then the bold ones (font()).
+  release_font_data(atlas);
+  atlas.ClearInputData();
+  io.FontDefault = default_font;
+  // Glyphs are baked in pixels; the UI works in points.
+  io.FontGlobalScale = 1.0f / pixels_per_point;
+  apply_style(ImGui::GetStyle());
+}
+
+ImFont* font(float points, bool bold) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVector<ImFont*>& fonts = io.Fonts->Fonts;
+  const std::size_t installed = kRegular.size() + kBold.size();
+  if (static_cast<std::size_t>(fonts.Size) != installed) {
+    return io.FontDefault != nullptr ? io.FontDefault : (fonts.empty() ? nullptr : fonts[0]);
+  }
+  const float pixels = points / io.FontGlobalScale;
+  const std::size_t first = bold ? kRegular.size() : 0;
+  const std::size_t last = bold ? installed : kRegular.size();
+  ImFont* best = nullptr;
+  float best_distance = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const float distance = std::fabs(fonts[static_cast<int>(i)]->FontSize - pixels);
+    if (best == nullptr || distance < best_distance) {
+      best = fonts[static_cast<int>(i)];
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace vantorel::ui

@@ -1,0 +1,34 @@
+#pragma once
+// The hub's two text faces on ImGui, which has no font families: every (size,
+// face) pair the screens draw with is baked into the atlas once, at start.
+//   regular: "Inter", then fall-back glyphs for characters Inter lacks;
+//   bold ("Inter SemiBold"): Inter SemiBold, then Inter, then the fall-backs.
+// Sizes are in points; the glyphs are rasterised at points x pixels-per-point
+// so text stays sharp on scaled displays.
+#include <imgui.h>
+
+#include <span>
+
+namespace vantorel::ui {
+
+// The sizes, in points, that the screens use with each face. The regular 13 is
+// also the toolkit's default font (tooltips, progress-bar text).
+std::span<const float> regular_font_sizes();
+std::span<const float> bold_font_sizes();
+
+// The code points baked for every font (zero-terminated ImGui range pairs):
+// Latin with its first extension, Cyrillic, and the punctuation, currency and
+// arrow signs the texts use (— – … « » № ₽ × → ↗ · and more).
+const ImWchar* glyph_ranges();
+
+// Installs the fonts into the current ImGui context's atlas (replacing what it
+// held), builds the atlas and applies the hub's style (see style.h).
+// pixels_per_point: the window's content scale (1 in tests).
+void install_fonts(float pixels_per_point);
+
+// The font of a (size, face) pair. A size that was not baked gives the nearest
+// baked size of that face. Before install_fonts: the atlas's default font
+// (null for an empty atlas).
+ImFont* font(float points, bool bold);
+
+}  // namespace vantorel::ui

@@ -1,0 +1,59 @@
+#pragma once
+// Program icons: embedded PNG files turned into RGBA images and textures.
+#include <cstdint>
+#include <future>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "main/textures.h"
+
+namespace vantorel::ui {
+
+// Straight (not premultiplied) RGBA, rows top to bottom.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The PNG's pixels at its own size; none when the data is not a PNG that decodes.
+std::optional<Image> decode_png(std::span<const unsigned char> png);
+
+// Makes textures from RGBA images (the window's OpenGL context; a recorder in tests).
+class TextureMaker {
+ public:
+  virtual ~TextureMaker() = default;
+  // Straight RGBA, rows top to bottom; linear filtering, clamped edges, no
+  // mipmaps. The name is for debugging tools. Id 0 when it cannot be made.
+  // Textures live until the window closes.
+  virtual Texture create_texture(std::string_view name, int width, int height,
+                                 std::span<const std::uint8_t> rgba) = 0;
+};
+
+// PNGs decoded on worker threads from construction on, so that decoding
+// overlaps the window system's start-up.
+class IconBatch {
+ public:
+  explicit IconBatch(std::span<const std::span<const unsigned char>> pngs);
+  std::size_t size() const { return pending_.size(); }
+  // PNG i's image, waiting for it; none when it does not decode.
+  const std::optional<Image>& image(std::size_t i) const;
+  // Frees the images once they have become textures (size() is then 0).
+  void release() { pending_.clear(); }
+
+ private:
+  std::vector<std::shared_future<std::optional<Image>>> pending_;
+};
+
+// The embedded program icons (program-table order), decoding from the first call on.
+IconBatch& program_icon_images();
+
+// One texture per program table row whose icon decodes, named and keyed by the
+// program id, in table order. A row whose icon does not decode (or whose
+// texture cannot be made) has no entry; its rows are then drawn without image.
+// The batch's images are released afterwards.
+ProgramIcons load_program_icons(TextureMaker& textures, IconBatch& images = program_icon_images());
+
+}  // namespace vantorel::ui

@@ -1,0 +1,26 @@
+#include "ui/style.h"
+
+#include "ui/palette.h"
+
+namespace vantorel::ui {
+
+void apply_style(ImGuiStyle& style) {
+  ImGui::StyleColorsLight(&style);
+  style.Colors[ImGuiCol_Text] = DARK_TEXT.vec4();
+  style.Colors[ImGuiCol_TextSelectedBg] = SELECTION_FILL.vec4();
+  // Selected rows of lists and menus use the same fill as selected text.
+  style.Colors[ImGuiCol_Header] = SELECTION_FILL.vec4();
+  style.ItemSpacing = ImVec2(0, 0);
+  style.FramePadding = ImVec2(6, 4);
+}
+
+void outline_hovered_item() {
+  if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;
+  const float inset = kStateOutlineWidth / 2;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+                                      ACCENT.packed(), ImGui::GetStyle().FrameRounding, 0, kStateOutlineWidth);
+}
+
+}  // namespace vantorel::ui

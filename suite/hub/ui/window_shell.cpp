@@ -1,0 +1,309 @@
+#include "ui/window_shell.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ui/focus.h"
+#include "ui/frame_scheduler.h"
+#include "ui/palette.h"
+
+namespace vantorel::ui {
+namespace {
+
+// GLFW reports errors through a callback; the last description is what the
+// start-up failure shows.
+std::string g_last_error;
+
+void remember_error(int, const char* description) { g_last_error = description ? description : "unknown error"; }
+
+std::string last_error_or(const char* fallback) { return g_last_error.empty() ? fallback : g_last_error; }
+
+// Wakes the loop from any thread; switched off before GLFW is shut down, so a
+// worker that outlives the window wakes nothing.
+class LoopWaker final : public RepaintHandle {
+ public:
+  void wake() override {
+    std::lock_guard lock(mutex_);
+    if (!alive_) return;
+    woken_.store(true);
+    glfwPostEmptyEvent();
+  }
+  void shut_down() {
+    std::lock_guard lock(mutex_);
+    alive_ = false;
+  }
+  bool take() { return woken_.exchange(false); }
+
+ private:
+  std::mutex mutex_;
+  bool alive_ = true;
+  std::atomic<bool> woken_{false};
+};
+
+class Shell final : public Toolkit, public TextureMaker {
+ public:
+  explicit Shell(GLFWwindow* window) : window_(window) {}
+
+  void request_repaint() override { request_repaint_after(std::chrono::milliseconds(0)); }
+  void request_repaint_after(std::chrono::milliseconds delay) override {
+    scheduler_.request_at(FrameScheduler::Clock::now() + delay);
+  }
+  std::shared_ptr<RepaintHandle> repaint_handle() override { return waker_; }
+  std::optional<WidgetId> focused_widget() const override { return keyboard_focus(); }
+  void focus_widget(WidgetId id) override {
+    pending_focus_ = id;
+    request_repaint();
+  }
+
+  Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return {};
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    textures_.push_back(name);
+    return {name, width, height};
+  }
+
+  // Marks that something happened in the window (input, resize, expose).
+  void note_event() { event_ = true; }
+
+  void run(App& app, float points_scale);
+  void release() {
+    waker_->shut_down();
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.clear();
+  }
+
+ private:
+  void draw(App& app, float points_scale);
+
+  GLFWwindow* window_;
+  FrameScheduler scheduler_;
+  std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
+  std::vector<GLuint> textures_;
+  std::optional<WidgetId> pending_focus_;
+  bool event_ = false;
+  bool first_frame_drawn_ = false;
+};
+
+Shell* shell_of(GLFWwindow* window) { return static_cast<Shell*>(glfwGetWindowUserPointer(window)); }
+
+// Every callback marks the event for the scheduler; input then goes on to ImGui.
+void install_callbacks(GLFWwindow* w) {
+  glfwSetWindowFocusCallback(w, [](GLFWwindow* w, int focused) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+  });
+  glfwSetCursorEnterCallback(w, [](GLFWwindow* w, int entered) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+  });
+  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+  });
+  glfwSetScrollCallback(w, [](GLFWwindow* w, double x, double y) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_ScrollCallback(w, x, y);
+  });
+  glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+  });
+  glfwSetCharCallback(w, [](GLFWwindow* w, unsigned int c) {
+    shell_of(w)->note_event();
+    ImGui_ImplGlfw_CharCallback(w, c);
+  });
+  glfwSetCursorPosCallback(w, [](GLFWwindow* w, double, double) { shell_of(w)->note_event(); });
+  glfwSetFramebufferSizeCallback(w, [](GLFWwindow* w, int, int) { shell_of(w)->note_event(); });
+  glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { shell_of(w)->note_event(); });
+  glfwSetWindowIconifyCallback(w, [](GLFWwindow* w, int) { shell_of(w)->note_event(); });
+  glfwSetWindowContentScaleCallback(w, [](GLFWwindow* w, float, float) { shell_of(w)->note_event(); });
+}
+
+// For benchmarks only: with VANTOREL_FIRST_FRAME_STAMP set, the wall-clock time
+// at which the first frame reached the screen goes to standard error.
+void stamp_first_frame() {
+  if (std::getenv("VANTOREL_FIRST_FRAME_STAMP") == nullptr) return;
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  std::fprintf(stderr, "first-frame %lld%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
+}
+
+void Shell::draw(App& app, float points_scale) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  // The back end works in window coordinates; the hub lays out in points.
+  ImGuiIO& io = ImGui::GetIO();
+  if (points_scale != 1) {
+    io.DisplaySize = ImVec2(io.DisplaySize.x / points_scale, io.DisplaySize.y / points_scale);
+    io.DisplayFramebufferScale =
+        ImVec2(io.DisplayFramebufferScale.x * points_scale, io.DisplayFramebufferScale.y * points_scale);
+    if (ImGui::IsMousePosValid(&io.MousePos)) {
+      io.MousePos = ImVec2(io.MousePos.x / points_scale, io.MousePos.y / points_scale);
+    }
+  }
+  ImGui::NewFrame();
+  if (pending_focus_) give_keyboard_focus(*std::exchange(pending_focus_, std::nullopt));
+  app.process_events(*this);
+  app.draw_frame(*this);
+  ImGui::Render();
+
+  int fb_width = 0, fb_height = 0;
+  glfwGetFramebufferSize(window_, &fb_width, &fb_height);
+  glViewport(0, 0, fb_width, fb_height);
+  const ImVec4 fill = WINDOW_FILL.vec4();
+  glClearColor(fill.x, fill.y, fill.z, fill.w);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glfwSwapBuffers(window_);
+  if (!first_frame_drawn_) {
+    first_frame_drawn_ = true;
+    glFinish();
+    stamp_first_frame();
+  }
+}
+
+void Shell::run(App& app, float points_scale) {
+  scheduler_.notify();  // the first frame and its two followers
+  while (!glfwWindowShouldClose(window_)) {
+    const auto wait = scheduler_.next_wait(FrameScheduler::Clock::now());
+    switch (wait.kind) {
+      case FrameScheduler::Wait::poll:
+        glfwPollEvents();
+        break;
+      case FrameScheduler::Wait::at_most:
+        glfwWaitEventsTimeout(std::chrono::duration<double>(wait.limit).count());
+        break;
+      case FrameScheduler::Wait::forever:
+        glfwWaitEvents();
+        break;
+    }
+    const bool woken = waker_->take();
+    if (std::exchange(event_, false) || woken) scheduler_.notify();
+    if (glfwWindowShouldClose(window_)) break;
+    if (scheduler_.take_frame(FrameScheduler::Clock::now())) draw(app, points_scale);
+  }
+}
+
+void center_on_primary_monitor(GLFWwindow* window) {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (monitor == nullptr) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
+  int w = 0, h = 0;
+  glfwGetWindowSize(window, &w, &h);
+  if (width <= 0 || height <= 0) return;
+  glfwSetWindowPos(window, x + (width - w) / 2, y + (height - h) / 2);
+}
+
+}  // namespace
+
+Status<std::string> run_window(const WindowSettings& settings, const AppCreator& create_app) {
+  g_last_error.clear();
+  glfwSetErrorCallback(remember_error);
+  if (!glfwInit()) return fail(last_error_or("the window system could not start"));
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, settings.application_name.c_str());
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.application_id.c_str());
+  GLFWwindow* window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
+  if (window == nullptr) {
+    std::string error = last_error_or("the window could not be created");
+    glfwTerminate();
+    return fail(std::move(error));
+  }
+
+  // Window coordinates per point: the content scale where the window system
+  // counts in pixels (X11, Windows), 1 where it counts in points already.
+  float scale_x = 1, scale_y = 1;
+  glfwGetWindowContentScale(window, &scale_x, &scale_y);
+  int win_w = 0, win_h = 0, fb_w = 0, fb_h = 0;
+  glfwGetWindowSize(window, &win_w, &win_h);
+  glfwGetFramebufferSize(window, &fb_w, &fb_h);
+  const float framebuffer_scale = win_w > 0 ? static_cast<float>(fb_w) / win_w : 1;
+  const float points_scale = scale_x > 0 && framebuffer_scale > 0 ? scale_x / framebuffer_scale : 1;
+
+  glfwSetWindowSizeLimits(window, static_cast<int>(settings.min_width * points_scale + 0.5f),
+                          static_cast<int>(settings.min_height * points_scale + 0.5f), GLFW_DONT_CARE,
+                          GLFW_DONT_CARE);
+  if (const std::optional<Image> icon = settings.icon ? settings.icon() : std::nullopt;
+      icon && icon->width > 0 && icon->height > 0) {
+    GLFWimage image{icon->width, icon->height, const_cast<unsigned char*>(icon->rgba.data())};
+    glfwSetWindowIcon(window, 1, &image);  // GLFW copies the pixels
+  }
+  center_on_primary_monitor(window);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  // ImGui keeps the pointer: the string must live as long as the context.
+  std::string ui_memory;
+  if (auto file = platform::ui_memory_file(settings.application_id)) {
+    if (platform::create_directories(file->parent_path())) ui_memory = file->string();
+  }
+  io.IniFilename = ui_memory.empty() ? nullptr : ui_memory.c_str();
+  io.IniSavingRate = 30.0f;
+  // Buttons and links answer the keyboard too (Tab, Space, Enter).
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+
+  Shell shell(window);
+  glfwSetWindowUserPointer(window, &shell);
+  install_callbacks(window);
+  ImGui_ImplGlfw_InitForOpenGL(window, false);
+  if (!ImGui_ImplOpenGL3_Init("#version 150")) {
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return fail(std::string("the OpenGL renderer could not start"));
+  }
+
+  {
+    CreationContext context{shell, shell, scale_x > 0 ? scale_x : 1};
+    std::unique_ptr<App> app = create_app(context);
+    glfwShowWindow(window);
+    if (app) shell.run(*app, points_scale);
+    // The application (and the textures it names) goes before the renderer.
+  }
+  shell.release();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext();  // saves the UI memory a last time
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return ok_status();
+}
+
+}  // namespace vantorel::ui
