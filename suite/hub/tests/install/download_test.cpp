@@ -23,8 +23,8 @@ class DownloadTest : public testing::ProgramFolderTest {
     offer(R"({"product":"paint","version":"2.5.0-rc.1+b7"})");
   }
 
-  void offer(const std::string& spec) {
-    const auto offered = service_.add_package(spec);
+  void offer(const std::string& package_json) {
+    const auto offered = service_.add_package(package_json);
     package_ = {offered.product, offered.platform, offered.architecture, offered.version,
                 offered.sha256,  offered.size,     offered.url,          offered.filename};
   }
