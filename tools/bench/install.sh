@@ -19,24 +19,11 @@ host=hub.vantorel.test
 [ -x "$driver" ] || { echo "no $driver: build the tree first" >&2; exit 1; }
 [ -f "$certs/root-ca.pem" ] || { echo "no test certificates in $certs" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-install-bench-XXXXXX")
-mkfifo "$work/stdin"
-/usr/bin/python3 "$root/tools/test-service/service.py" --certs "$certs" --data "$work/archives" --watch-stdin \
-  <"$work/stdin" >"$work/ports" &
-service_pid=$!
-exec 3>"$work/stdin"
-cleanup() {
-  exec 3>&- || true
-  kill "$service_pid" 2>/dev/null || true
-  wait "$service_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-for _ in $(seq 100); do [ -s "$work/ports" ] && break; sleep 0.1; done
-port() { /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$work/ports" "$1"; }
-https=$(port https)
-control=http://127.0.0.1:$(port control)
+source "$root/tools/test-service/start.sh"
+start_test_service "$certs"
+work=$service_work
+https=$service_https
+control=http://127.0.0.1:$service_control
 ctl() { curl -sS --fail -X "$1" "$control$2" -H 'Content-Type: application/json' ${3:+--data-binary "$3"}; }
 field() { /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 
