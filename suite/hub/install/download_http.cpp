@@ -1,0 +1,95 @@
+#include "install/download.h"
+
+#include <algorithm>
+
+#include "api/client.h"
+#include "assets/settings.h"
+#include "install/body_installer.h"
+#include "install/folders.h"
+#include "install/messages.h"
+#include "records/credentials.h"
+
+namespace vantorel {
+namespace {
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+    return lower(x) == lower(y);
+  });
+}
+
+// The value of the first header of that name as it came, after the colon and
+// the blanks that follow it. Trailing blanks are kept: a length followed by a
+// blank does not state the size.
+std::optional<std::string_view> raw_header(const std::vector<std::string>& lines, std::string_view name) {
+  for (const std::string& line : lines) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || !same_name_ignoring_case(std::string_view(line).substr(0, colon), name)) {
+      continue;
+    }
+    std::string_view value = std::string_view(line).substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status<std::string> download_and_install(const Package& package, HttpAgent& agent, std::string_view base,
+                                         std::string_view token, const std::shared_ptr<InstallProgress>& progress) {
+  auto folder = program_dir(package.product);
+  if (!folder) return fail(folder.error());
+  if (auto sound = check_package(package); !sound) return sound;
+  const std::string expected_base = std::string(settings::service_origin) + "/";
+  if (base != expected_base || token.size() != 46 || !token.starts_with(settings::token_prefix) ||
+      has_invalid_token_char(token.substr(settings::token_prefix.size()))) {
+    return fail(install_messages::bad_service);
+  }
+
+  detail::BodyInstaller installer(*folder, package, *progress);
+  // The first refusal of the transfer, decided inside the callbacks.
+  std::optional<std::string> refusal;
+
+  HttpRequest request;
+  request.url = std::string(base.substr(0, base.size() - 1)) + package.url;
+  request.headers = {"X-Vantorel-Client: launcher", "Authorization: Bearer " + std::string(token),
+                     "Accept-Encoding: identity",
+                     // Removes the Accept line the HTTP client would add by itself.
+                     "Accept:"};
+  request.on_headers = [&](long status, const std::vector<std::string>& lines) {
+    switch (status) {
+      case 200: break;
+      case 401: refusal = install_messages::login_expired; return false;
+      case 403: refusal = install_messages::no_subscription; return false;
+      case 404: refusal = install_messages::build_unavailable; return false;
+      default: refusal = install_messages::download_failed; return false;
+    }
+    if (content_length_mismatch(raw_header(lines, "Content-Length"), package)) {
+      refusal = install_messages::invalid_build;
+      return false;
+    }
+    // The answer is accepted: only now is the lock taken.
+    if (auto begun = installer.begin(); !begun) {
+      refusal = begun.error();
+      return false;
+    }
+    return true;
+  };
+  request.on_body = [&](std::string_view piece) {
+    if (auto taken = installer.take(std::as_bytes(std::span(piece.data(), piece.size()))); !taken) {
+      refusal = taken.error();
+      return false;
+    }
+    return true;
+  };
+
+  const HttpOutcome outcome = agent.perform(request);
+  if (refusal) return fail(*refusal);
+  if (!outcome.headers_received) return fail(download_connect_error());
+  if (!outcome.completed()) return fail(install_messages::download_interrupted);
+  return installer.finish();
+}
+
+}  // namespace vantorel
