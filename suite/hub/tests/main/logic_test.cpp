@@ -2,6 +2,8 @@
 // the window would, with results handed in over real channels and real threads.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -407,11 +409,16 @@ TEST_F(Logic, AWorkerThatEndsWithoutAResultIsReportedAsInterrupted) {
   }
 }
 
-TEST_F(Logic, ARealWorkerSendsOnceAndWakesTheWindow) {
+TEST_F(Logic, ARealWorkerIsNamedSendsOnceAndWakesTheWindow) {
   state.runtime.start_thread = start_worker_thread;
-  start_operation(state, toolkit, "…", [] { return WorkerResult(WorkerEvent{event::LaunchRequested{}}); });
+  // The job reports the name of the thread it runs on as its failure text.
+  start_operation(state, toolkit, "…", []() -> WorkerResult {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return fail(std::string(name));
+  });
   ASSERT_TRUE(testing::run_until_idle(state, toolkit));
-  EXPECT_EQ(state.status_text, launch_requested_message);
+  EXPECT_EQ(state.status_text, "vantorel-worker");
   // The wake-up comes after the send; wait for it without asserting on time.
   for (int i = 0; i < 5000 && toolkit.handle->wakes.load() == 0; ++i) std::this_thread::sleep_for(1ms);
   EXPECT_EQ(toolkit.handle->wakes.load(), 1);
