@@ -390,7 +390,6 @@ std::optional<std::string_view> first_header(const std::vector<std::string>& hea
     std::string_view value(line);
     value.remove_prefix(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     return value;
   }
   return std::nullopt;

@@ -60,7 +60,8 @@ struct HttpOutcome {
 };
 
 // The value of the first header with this name (compared without letter case),
-// exactly as received after the colon and blanks.
+// exactly as received after the colon and the blanks that follow it. Trailing
+// blanks are kept: a length followed by a blank must not read as that length.
 std::optional<std::string_view> first_header(const std::vector<std::string>& header_lines, std::string_view name);
 
 // The configured HTTP client of one ApiClient. It keeps its connections between

@@ -10,32 +10,6 @@
 #include "records/credentials.h"
 
 namespace vantorel {
-namespace {
-
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-    return lower(x) == lower(y);
-  });
-}
-
-// The value of the first header of that name as it came, after the colon and
-// the blanks that follow it. Trailing blanks are kept: a length followed by a
-// blank does not state the size.
-std::optional<std::string_view> raw_header(const std::vector<std::string>& lines, std::string_view name) {
-  for (const std::string& line : lines) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos || !same_name_ignoring_case(std::string_view(line).substr(0, colon), name)) {
-      continue;
-    }
-    std::string_view value = std::string_view(line).substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    return value;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 Status<std::string> download_and_install(const Package& package, HttpAgent& agent, std::string_view base,
                                          std::string_view token, const std::shared_ptr<InstallProgress>& progress) {
@@ -66,7 +40,7 @@ Status<std::string> download_and_install(const Package& package, HttpAgent& agen
       case 404: refusal = install_messages::build_unavailable; return false;
       default: refusal = install_messages::download_failed; return false;
     }
-    if (content_length_mismatch(raw_header(lines, "Content-Length"), package)) {
+    if (content_length_mismatch(first_header(lines, "Content-Length"), package)) {
       refusal = install_messages::invalid_build;
       return false;
     }
