@@ -1,7 +1,5 @@
 #include "install/download.h"
 
-#include <algorithm>
-
 #include "api/client.h"
 #include "assets/settings.h"
 #include "install/body_installer.h"
