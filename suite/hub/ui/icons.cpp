@@ -57,7 +57,7 @@ IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : que
   // One core is left to the thread that opens the window meanwhile: a thread
   // per PNG would outnumber the cores and slow the window's start-up down.
   const unsigned cores = std::thread::hardware_concurrency();
-  const std::size_t threads = std::min<std::size_t>(pngs.size(), cores > 2 ? cores - 1 : 1);
+  const std::size_t threads = std::min<std::size_t>(pngs.size(), cores > 1 ? cores - 1 : 1);
   for (std::size_t t = 0; t < threads; ++t) {
     try {
       workers_.push_back(std::async(std::launch::async, [queue = queue_] { queue->run(); }));
