@@ -5,6 +5,7 @@
 #include "assets/settings.h"
 #include "main/build_info.h"
 #include "main/create_app.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/window_shell.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   // The window icon is the first program's icon; one that does not decode
   // leaves the system's default icon.
   settings.icon = [&icons] { return icons.image(0); };
+  // The fonts bake on a worker thread while the window opens.
+  settings.fonts = vantorel::ui::bake_fonts;
   auto result = vantorel::ui::run_window(settings, vantorel::create_app);
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().c_str());

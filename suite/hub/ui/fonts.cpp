@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -83,27 +84,58 @@ std::span<const float> regular_font_sizes() { return kRegular; }
 std::span<const float> bold_font_sizes() { return kBold; }
 const ImWchar* glyph_ranges() { return kRanges; }
 
-void install_fonts(float pixels_per_point) {
-  if (!(pixels_per_point > 0)) pixels_per_point = 1;
-  ImGuiIO& io = ImGui::GetIO();
-  ImFontAtlas& atlas = *io.Fonts;
+namespace {
+
+float valid_scale(float pixels_per_point) { return pixels_per_point > 0 ? pixels_per_point : 1; }
+
+void build_atlas(ImFontAtlas& atlas, float pixels_per_point) {
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  ImFont* default_font = nullptr;
-  for (float size : kRegular) {
-    ImFont* f = add_pair(atlas, size, pixels_per_point, false);
-    if (size == kDefaultSize) default_font = f;
-  }
+  for (float size : kRegular) add_pair(atlas, size, pixels_per_point, false);
   for (float size : kBold) add_pair(atlas, size, pixels_per_point, true);
   atlas.Build();
   // The baked glyphs are all the atlas needs from now on. The fonts are then
   // known by their place: the regular sizes first, then the bold ones (font()).
   release_font_data(atlas);
   atlas.ClearInputData();
-  io.FontDefault = default_font;
+}
+
+// Whether the atlas already holds every (size, face) pair baked at this scale,
+// in install order (the names went with the input data; the sizes stay).
+bool holds_fonts_for(const ImFontAtlas& atlas, float pixels_per_point) {
+  if (!atlas.IsBuilt() || static_cast<std::size_t>(atlas.Fonts.Size) != kRegular.size() + kBold.size()) return false;
+  int i = 0;
+  for (std::span<const float> sizes : {std::span<const float>(kRegular), std::span<const float>(kBold)}) {
+    for (float size : sizes) {
+      if (atlas.Fonts[i++]->FontSize != size * pixels_per_point) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void install_fonts(float pixels_per_point) {
+  pixels_per_point = valid_scale(pixels_per_point);
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas& atlas = *io.Fonts;
+  if (!holds_fonts_for(atlas, pixels_per_point)) build_atlas(atlas, pixels_per_point);
+  const auto default_index = std::find(kRegular.begin(), kRegular.end(), kDefaultSize) - kRegular.begin();
+  io.FontDefault = atlas.Fonts[static_cast<int>(default_index)];
   // Glyphs are baked in pixels; the UI works in points.
   io.FontGlobalScale = 1.0f / pixels_per_point;
   apply_style(ImGui::GetStyle());
+}
+
+std::unique_ptr<ImFontAtlas> bake_fonts(float pixels_per_point) {
+  auto atlas = std::make_unique<ImFontAtlas>();
+  build_atlas(*atlas, valid_scale(pixels_per_point));
+  // The OpenGL back end uploads RGBA; converting here keeps that off the
+  // first frame (the atlas caches the converted pixels).
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  return atlas;
 }
 
 ImFont* font(float points, bool bold) {

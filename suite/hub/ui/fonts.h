@@ -7,6 +7,7 @@
 // so text stays sharp on scaled displays.
 #include <imgui.h>
 
+#include <memory>
 #include <span>
 
 namespace vantorel::ui {
@@ -23,8 +24,15 @@ const ImWchar* glyph_ranges();
 
 // Installs the fonts into the current ImGui context's atlas (replacing what it
 // held), builds the atlas and applies the hub's style (see style.h).
-// pixels_per_point: the window's content scale (1 in tests).
+// pixels_per_point: the window's content scale (1 in tests). An atlas that
+// bake_fonts made for the same scale is taken as it is, not built again.
 void install_fonts(float pixels_per_point);
+
+// Bakes the fonts install_fonts would, RGBA pixels included, into an atlas of
+// their own, so that the work can run on a worker thread while the window
+// opens; the atlas is then handed to ImGui::CreateContext. ImGui counts every
+// allocation on the current context: no context may exist while this runs.
+std::unique_ptr<ImFontAtlas> bake_fonts(float pixels_per_point);
 
 // The font of a (size, face) pair. A size that was not baked gives the nearest
 // baked size of that face. Before install_fonts: the atlas's default font

@@ -3,9 +3,11 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "assets/gui_assets.h"
 #include "records/program_table.h"
@@ -30,19 +32,45 @@ std::optional<Image> decode_png(std::span<const unsigned char> png) {
   return image;
 }
 
-IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) {
-  for (const auto& png : pngs) {
-    auto decode = [png] { return decode_png(png); };
+// The PNGs not yet taken, and a promise for each image.
+struct IconBatch::Queue {
+  std::vector<std::span<const unsigned char>> pngs;
+  std::vector<std::promise<std::optional<Image>>> results;
+  std::atomic<std::size_t> next{0};
+
+  // Decodes PNGs until none is left; safe on any number of threads.
+  void run() {
+    for (std::size_t i; (i = next.fetch_add(1)) < pngs.size();) {
+      try {
+        results[i].set_value(decode_png(pngs[i]));
+      } catch (...) {
+        results[i].set_exception(std::current_exception());
+      }
+    }
+  }
+};
+
+IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : queue_(std::make_shared<Queue>()) {
+  queue_->pngs.assign(pngs.begin(), pngs.end());
+  queue_->results.resize(pngs.size());
+  for (auto& result : queue_->results) pending_.push_back(result.get_future().share());
+  // One core is left to the thread that opens the window meanwhile: a thread
+  // per PNG would outnumber the cores and slow the window's start-up down.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const std::size_t threads = std::min<std::size_t>(pngs.size(), cores > 1 ? cores - 1 : 1);
+  for (std::size_t t = 0; t < threads; ++t) {
     try {
-      pending_.push_back(std::async(std::launch::async, decode).share());
+      workers_.push_back(std::async(std::launch::async, [queue = queue_] { queue->run(); }));
     } catch (const std::system_error&) {
-      // No thread to spare: decode when the image is asked for.
-      pending_.push_back(std::async(std::launch::deferred, decode).share());
+      break;  // no thread to spare: the others, or image(), decode the rest
     }
   }
 }
 
-const std::optional<Image>& IconBatch::image(std::size_t i) const { return pending_.at(i).get(); }
+const std::optional<Image>& IconBatch::image(std::size_t i) const {
+  if (workers_.empty()) queue_->run();
+  return pending_.at(i).get();
+}
 
 IconBatch& program_icon_images() {
   static IconBatch batch(assets::program_icon_pngs);

@@ -2,6 +2,7 @@
 // Program icons: embedded PNG files turned into RGBA images and textures.
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -44,7 +45,10 @@ class IconBatch {
   void release() { pending_.clear(); }
 
  private:
+  struct Queue;
+  std::shared_ptr<Queue> queue_;
   std::vector<std::shared_future<std::optional<Image>>> pending_;
+  std::vector<std::future<void>> workers_;  // waited for when the batch goes
 };
 
 // The embedded program icons (program-table order), decoding from the first call on.

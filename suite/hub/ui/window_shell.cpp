@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -210,6 +213,15 @@ void Shell::run(App& app, float points_scale) {
   }
 }
 
+// ImGui locks the atlas in NewFrame and unlocks only an atlas it owns; a
+// locked atlas refuses to be cleared.
+struct UnlockAndDelete {
+  void operator()(ImFontAtlas* atlas) const {
+    atlas->Locked = false;
+    delete atlas;
+  }
+};
+
 void center_on_primary_monitor(GLFWwindow* window) {
   GLFWmonitor* monitor = glfwGetPrimaryMonitor();
   if (monitor == nullptr) return;
@@ -227,6 +239,26 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   g_last_error.clear();
   glfwSetErrorCallback(remember_error);
   if (!glfwInit()) return fail(last_error_or("the window system could not start"));
+
+  // Creating the window and its context takes a few hundred milliseconds, all
+  // but idle on this thread's side: the fonts bake meanwhile. X11 and Windows
+  // give a window its monitor's content scale; should the window's still
+  // differ, install_fonts bakes again at the right one.
+  float monitor_scale = 1;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr) {
+    float unused = 1;
+    glfwGetMonitorContentScale(monitor, &monitor_scale, &unused);
+  }
+  // A std::async future waits for its thread when destroyed: every return
+  // below joins the baking before GLFW goes.
+  std::future<std::unique_ptr<ImFontAtlas>> baking;
+  if (settings.fonts) {
+    try {
+      baking = std::async(std::launch::async, settings.fonts, monitor_scale);
+    } catch (const std::system_error&) {
+      // No thread to spare: install_fonts bakes on this one.
+    }
+  }
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 2);
@@ -265,8 +297,19 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
+  // The baking counts its allocations on the current ImGui context, so it must
+  // be over before there is one. The context does not own a given atlas: this
+  // one lives until the context is gone.
+  std::unique_ptr<ImFontAtlas, UnlockAndDelete> baked_fonts;
+  if (baking.valid()) {
+    try {
+      baked_fonts.reset(baking.get().release());
+    } catch (const std::bad_alloc&) {
+      // The application's install_fonts tries again.
+    }
+  }
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(baked_fonts.get());
   ImGuiIO& io = ImGui::GetIO();
   // ImGui keeps the pointer: the string must live as long as the context.
   std::string ui_memory;

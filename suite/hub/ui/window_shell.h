@@ -11,6 +11,8 @@
 #include "platform/result.h"
 #include "ui/icons.h"
 
+struct ImFontAtlas;
+
 namespace vantorel::ui {
 
 struct WindowSettings {
@@ -25,6 +27,11 @@ struct WindowSettings {
   // overlap the window system's start-up); none, or an empty image, keeps the
   // system's default icon.
   std::function<std::optional<Image>()> icon;
+  // Bakes a font atlas for a content scale without an ImGui context (see
+  // bake_fonts). It runs on a worker thread while the window opens, and the
+  // ImGui context then starts with its atlas, so that the application's
+  // install_fonts finds the work done. None: the context's own empty atlas.
+  std::function<std::unique_ptr<ImFontAtlas>(float pixels_per_point)> fonts;
 };
 
 // What the application is created with, once, before the first frame.

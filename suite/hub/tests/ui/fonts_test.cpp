@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,30 @@ TEST(FontsTest, ScaledDisplayBakesSharperGlyphsAtTheSameSizeInPoints) {
   EXPECT_FLOAT_EQ(f->FontSize, 26);
   EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
   EXPECT_NE(f->FindGlyphNoFallback(0x20bd), nullptr);
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+}
+
+TEST(FontsTest, AnAtlasBakedAheadIsTakenAtItsScaleAndBakedAgainAtAnother) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  std::unique_ptr<ImFontAtlas> baked = ui::bake_fonts(2.0f);
+  ASSERT_NE(baked->TexPixelsRGBA32, nullptr);  // ready for the renderer
+  ImGuiContext* context = ImGui::CreateContext(baked.get());
+  ImGui::SetCurrentContext(context);
+
+  ui::install_fonts(2.0f);
+  // Taken as it is: a rebuild would have dropped the converted pixels.
+  EXPECT_NE(baked->TexPixelsRGBA32, nullptr);
+  EXPECT_FLOAT_EQ(ui::font(13, true)->FontSize, 26);
+  EXPECT_EQ(ImGui::GetIO().FontDefault, ui::font(13, false));
+  EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+
+  ui::install_fonts(1.0f);
+  EXPECT_EQ(baked->TexPixelsRGBA32, nullptr);
+  EXPECT_FLOAT_EQ(ui::font(13, true)->FontSize, 13);
+  EXPECT_FLOAT_EQ(ui::font(37, true)->FontSize, 37);
+  EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+
   ImGui::DestroyContext(context);
   ImGui::SetCurrentContext(previous);
 }
