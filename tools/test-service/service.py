@@ -1296,11 +1296,16 @@ def main():
             stop.set()
         threading.Thread(target=watch, daemon=True).start()
 
-    signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    # A handler runs on the main thread between bytecodes, possibly while that
+    # thread holds the event's lock inside wait(); calling stop.set() there
+    # deadlocks. The handler only raises a flag that the loop below polls.
+    signalled = []
+    signal.signal(signal.SIGTERM, lambda *_: signalled.append(True))
+    signal.signal(signal.SIGINT, lambda *_: signalled.append(True))
     sys.stdout.write(json.dumps(ports, separators=(",", ":")) + "\n")
     sys.stdout.flush()
-    stop.wait()
+    while not signalled and not stop.wait(0.1):
+        pass
     if own_data:
         shutil.rmtree(data_dir, ignore_errors=True)
     # Handler threads may sit in stalls; end the process without waiting for them.
