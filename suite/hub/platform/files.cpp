@@ -207,7 +207,11 @@ Status<std::error_code> lock_exclusive(File& file, bool wait) {
 
 Status<std::error_code> replace_file(const Path& from, const Path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno_failure();
-  return detail::sync_folder(detail::containing_folder(to));
+  // Every reader sees the new content from here on, and callers act on the result as on
+  // the move's (a failure means the old content stayed): flushing the folder is as much
+  // as the system allows, never a reason to say the move did not happen.
+  (void)detail::sync_folder(detail::containing_folder(to));
+  return ok_status();
 }
 
 Status<std::error_code> remove_file(const Path& path) {

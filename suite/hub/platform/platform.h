@@ -125,6 +125,7 @@ Status<std::error_code> lock_exclusive(File& file, bool wait);
 
 // Moves `from` over `to` in one step, replacing `to`, then flushes the folder
 // so the move itself survives a power cut (MoveFileExW with REPLACE_EXISTING).
+// The result is the move's: a folder that cannot be flushed does not fail it.
 Status<std::error_code> replace_file(const Path& from, const Path& to);
 
 // Deletes one file (not a folder). A missing file fails with no_such_file_or_directory.

@@ -97,11 +97,10 @@ Status<std::error_code> TempFile::persist(const Path& target) {
     if (auto flushed = file_.flush(); !flushed) return flushed;
     file_.close();
   }
-  if (::rename(path_.c_str(), target.c_str()) != 0) return errno_failure();
-  // The name is the target's now: nothing of ours is left to remove, even when the
-  // folder cannot be synced below.
+  if (auto moved = replace_file(path_, target); !moved) return moved;
+  // The name is the target's now: nothing of ours is left to remove.
   path_.clear();
-  return detail::sync_folder(detail::containing_folder(target));
+  return ok_status();
 }
 
 // ---------------------------------------------------------------- TempDir

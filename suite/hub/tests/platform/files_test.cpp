@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,31 @@ bool is_random_name(const std::string& name, std::string_view prefix, std::strin
 }
 
 bool closes_on_exec(const File& file) { return (::fcntl(file.native(), F_GETFD) & FD_CLOEXEC) != 0; }
+
+// The lowest descriptor number that is free now.
+int lowest_free_descriptor() {
+  const int probe = ::dup(0);
+  ::close(probe);
+  return probe;
+}
+
+// While it lives, no descriptor at or above `limit` can be opened: with every one below
+// it in use, each open fails (EMFILE) while renames, which need none, still work.
+class DescriptorCap {
+ public:
+  explicit DescriptorCap(int limit) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    struct rlimit cap = saved_;
+    cap.rlim_cur = static_cast<rlim_t>(limit);
+    ::setrlimit(RLIMIT_NOFILE, &cap);
+  }
+  ~DescriptorCap() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  DescriptorCap(const DescriptorCap&) = delete;
+  DescriptorCap& operator=(const DescriptorCap&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+};
 
 TEST(Attributes, AreThoseOfThePathItself) {
   TempFolder tmp;
@@ -158,6 +184,32 @@ TEST(ReplaceAndRemove, ReplaceMovesOverTheTargetAndRemoveDeletesOneFile) {
   fs::create_directory(tmp / "folder");
   EXPECT_FALSE(remove_file(tmp / "folder").ok());
   EXPECT_TRUE(fs::is_directory(tmp / "folder"));
+}
+
+TEST(ReplaceAndRemove, AMoveThatHappenedIsReportedEvenWhenTheFolderCannotBeFlushed) {
+  // Callers take a failure to mean that the target kept its old content (the installer
+  // then deletes the build that a new record would name): once the move has been made,
+  // failing to flush the folder after it must not say otherwise.
+  TempFolder tmp;
+  write_file(tmp / "new", "new");
+  write_file(tmp / "target", "old");
+  {
+    DescriptorCap cap(lowest_free_descriptor());
+    EXPECT_TRUE(replace_file(tmp / "new", tmp / "target").ok());
+  }
+  EXPECT_EQ(read_file(tmp / "target"), "new");
+
+  auto temp = TempFile::create(tmp.path());
+  ASSERT_TRUE(temp.ok());
+  ASSERT_TRUE(temp->file().write_all("newer").ok());
+  {
+    // The temporary file's own descriptor is the last one below the cap; persist closes it
+    // before the move, and it stays out of reach.
+    DescriptorCap cap(temp->file().native());
+    EXPECT_TRUE(temp->persist(tmp / "target").ok());
+  }
+  EXPECT_EQ(read_file(tmp / "target"), "newer");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(RemoveTree, RemovesLinksButNeverWhatTheyPointTo) {
