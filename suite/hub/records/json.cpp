@@ -283,40 +283,40 @@ bool Reader::read_string(std::string& out, std::string_view expected) {
   return scan_string(&out, nullptr, true);
 }
 
-bool Reader::read_u64(std::uint64_t& out, std::string_view expected) {
+// Scans the number of an integer field; a fraction or an exponent is the wrong type.
+bool Reader::scan_integer(Number& n, std::string_view expected) {
   if (peek() != Kind::number) return fail_type(expected);
   const char* start = p_;
-  Number n;
   if (!scan_number(n)) return false;
   if (!n.integral) {
     p_ = start;
     return fail("invalid type: floating point `" + std::string(n.text) + "`, expected " + std::string(expected));
   }
-  if (n.negative || n.overflow) {
-    p_ = start;
-    return fail("invalid value: integer `" + std::string(n.text) + "`, expected " + std::string(expected));
-  }
+  return true;
+}
+
+// Fails at the integer just scanned, which lies outside the field's range.
+bool Reader::fail_range(const Number& n, std::string_view expected) {
+  p_ = n.text.data();
+  return fail("invalid value: integer `" + std::string(n.text) + "`, expected " + std::string(expected));
+}
+
+bool Reader::read_u64(std::uint64_t& out, std::string_view expected) {
+  Number n;
+  if (!scan_integer(n, expected)) return false;
+  if (n.negative || n.overflow) return fail_range(n, expected);
   out = n.magnitude;
   return true;
 }
 
 bool Reader::read_i64(std::int64_t& out, std::string_view expected) {
-  if (peek() != Kind::number) return fail_type(expected);
-  const char* start = p_;
   Number n;
-  if (!scan_number(n)) return false;
-  if (!n.integral) {
-    p_ = start;
-    return fail("invalid type: floating point `" + std::string(n.text) + "`, expected " + std::string(expected));
-  }
+  if (!scan_integer(n, expected)) return false;
   constexpr std::uint64_t max_positive = std::uint64_t(std::numeric_limits<std::int64_t>::max());
   const bool fits = !n.overflow && (n.negative ? (n.magnitude != 0 && n.magnitude <= max_positive + 1)
                                                : n.magnitude <= max_positive);
-  if (!fits) {
-    // -0 included: it is not an integer the service or the hub ever writes.
-    p_ = start;
-    return fail("invalid value: integer `" + std::string(n.text) + "`, expected " + std::string(expected));
-  }
+  // -0 included: it is not an integer the service or the hub ever writes.
+  if (!fits) return fail_range(n, expected);
   if (n.negative) {
     out = n.magnitude == max_positive + 1 ? std::numeric_limits<std::int64_t>::min()
                                           : -static_cast<std::int64_t>(n.magnitude);

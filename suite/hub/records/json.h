@@ -157,6 +157,8 @@ class Reader {
   };
   void skip_blanks();
   bool scan_number(Number& n);
+  bool scan_integer(Number& n, std::string_view expected);
+  bool fail_range(const Number& n, std::string_view expected);
   bool scan_string(std::string* out, std::string_view* raw, bool allow_escapes);
   bool literal(std::string_view word);
   bool enter();
