@@ -60,6 +60,16 @@ using testrecords::Pair;
 
 const std::string item = R"({"name":"a","count":1,"when":-5})";
 
+// Reads the document as a T: it must fail where `want` is none, else read as `want`.
+template <class T>
+void expect_read(const std::string& doc, const std::optional<T>& want) {
+  auto got = json::read<T>(doc);
+  EXPECT_EQ(got.ok(), want.has_value()) << doc;
+  if (got.ok() && want) {
+    EXPECT_EQ(*got, *want) << doc;
+  }
+}
+
 TEST(JsonRecord, ReadsObjectAndArrayForms) {
   auto a = json::read<Item>(R"( {"when": -5, "count": 7, "name": "ab"} )");
   ASSERT_TRUE(a.ok()) << a.error().describe();
@@ -165,16 +175,8 @@ TEST(JsonRecord, Integers) {
       {"null", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    auto u = json::read<std::uint64_t>(c.text);
-    EXPECT_EQ(u.ok(), c.u.has_value()) << c.text;
-    if (u.ok() && c.u) {
-      EXPECT_EQ(*u, *c.u) << c.text;
-    }
-    auto i = json::read<std::int64_t>(c.text);
-    EXPECT_EQ(i.ok(), c.i.has_value()) << c.text;
-    if (i.ok() && c.i) {
-      EXPECT_EQ(*i, *c.i) << c.text;
-    }
+    expect_read(c.text, c.u);
+    expect_read(c.text, c.i);
   }
 }
 
@@ -218,13 +220,7 @@ TEST(JsonRecord, Strings) {
       {R"("abc)", std::nullopt},
       {R"('abc')", std::nullopt},
   };
-  for (const auto& c : cases) {
-    auto r = json::read<std::string>(c.doc);
-    EXPECT_EQ(r.ok(), c.value.has_value()) << c.doc;
-    if (r.ok() && c.value) {
-      EXPECT_EQ(*r, *c.value) << c.doc;
-    }
-  }
+  for (const auto& c : cases) expect_read(c.doc, c.value);
 }
 
 TEST(JsonRecord, DocumentLevelRules) {
