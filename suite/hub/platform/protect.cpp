@@ -210,6 +210,17 @@ struct CipherContext {
 
 const unsigned char* bytes_of(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// AES-256-GCM under the key and nonce, sealing or opening, with the encoded form's
+// prefix bound as associated data.
+bool start_gcm(const CipherContext& c, bool seal, const Key& key, const unsigned char* nonce) {
+  const int direction = seal ? 1 : 0;
+  int length = 0;
+  return c.ctx != nullptr && EVP_CipherInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, direction) == 1 &&
+         EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+         EVP_CipherInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce, direction) == 1 &&
+         EVP_CipherUpdate(c.ctx, nullptr, &length, bytes_of(kPrefix), kPrefix.size()) == 1;
+}
+
 }  // namespace
 
 std::optional<Path> protection_key_file() {
@@ -230,10 +241,7 @@ std::optional<std::string> protect_secret(std::string_view secret) {
 
   CipherContext c;
   int length = 0;
-  if (c.ctx == nullptr || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-      EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key->bytes.data(), out) != 1 ||
-      EVP_EncryptUpdate(c.ctx, nullptr, &length, bytes_of(kPrefix), kPrefix.size()) != 1 ||
+  if (!start_gcm(c, true, *key, out) ||
       EVP_EncryptUpdate(c.ctx, out + kNonceSize, &length, bytes_of(secret), static_cast<int>(secret.size())) != 1 ||
       EVP_EncryptFinal_ex(c.ctx, out + kNonceSize + length, &length) != 1 ||
       EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, out + kNonceSize + secret.size()) != 1) {
@@ -257,10 +265,7 @@ std::optional<std::string> unprotect_secret(std::string_view encoded) {
 
   CipherContext c;
   int length = 0;
-  if (c.ctx == nullptr || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-      EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key->bytes.data(), in) != 1 ||
-      EVP_DecryptUpdate(c.ctx, nullptr, &length, bytes_of(kPrefix), kPrefix.size()) != 1 ||
+  if (!start_gcm(c, false, *key, in) ||
       EVP_DecryptUpdate(c.ctx, out, &length, in + kNonceSize, static_cast<int>(text_size)) != 1 ||
       EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
       EVP_DecryptFinal_ex(c.ctx, out + length, &length) != 1) {
