@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/internal.h"
@@ -20,6 +21,19 @@ namespace {
 // would need millions of entries of one prefix for this to matter.
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kRandomChars = 6;
+
+// Move assignment of an owner of a temporary entry. A move leaves its source holding
+// nothing, so: what `self` held leaves with `released`, which removes it unless kept,
+// and `self` is then built anew from `other`.
+template <class Owner>
+Owner& take_over(Owner& self, Owner&& other) noexcept {
+  if (&self != &other) {
+    Owner released(std::move(self));
+    std::destroy_at(&self);
+    std::construct_at(&self, std::move(other));
+  }
+  return self;
+}
 }  // namespace
 
 void random_bytes(std::span<std::byte> out) {
@@ -72,19 +86,9 @@ Result<TempFile, std::error_code> TempFile::create(const Path& folder, std::stri
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : file_(std::move(other.file_)), path_(std::move(other.path_)), keep_(other.keep_) {
-  other.path_.clear();
-}
+    : file_(std::move(other.file_)), path_(std::exchange(other.path_, {})), keep_(other.keep_) {}
 
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-  if (this != &other) {
-    TempFile incoming(std::move(other));
-    std::swap(file_, incoming.file_);
-    std::swap(path_, incoming.path_);
-    std::swap(keep_, incoming.keep_);
-  }  // `incoming` now holds what this object held and lets go of it
-  return *this;
-}
+TempFile& TempFile::operator=(TempFile&& other) noexcept { return take_over(*this, std::move(other)); }
 
 TempFile::~TempFile() {
   file_.close();
@@ -114,18 +118,9 @@ Result<TempDir, std::error_code> TempDir::create(const Path& folder, std::string
   return errc_failure(std::errc::file_exists);
 }
 
-TempDir::TempDir(TempDir&& other) noexcept : path_(std::move(other.path_)), keep_(other.keep_) {
-  other.path_.clear();
-}
+TempDir::TempDir(TempDir&& other) noexcept : path_(std::exchange(other.path_, {})), keep_(other.keep_) {}
 
-TempDir& TempDir::operator=(TempDir&& other) noexcept {
-  if (this != &other) {
-    TempDir incoming(std::move(other));
-    std::swap(path_, incoming.path_);
-    std::swap(keep_, incoming.keep_);
-  }  // `incoming` now holds what this object held and lets go of it
-  return *this;
-}
+TempDir& TempDir::operator=(TempDir&& other) noexcept { return take_over(*this, std::move(other)); }
 
 TempDir::~TempDir() {
   if (!keep_ && !path_.empty()) (void)remove_tree(path_);
