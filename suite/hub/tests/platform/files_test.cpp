@@ -254,31 +254,67 @@ TEST(RemoveTree, HandlesDeepAndWideTrees) {
   EXPECT_FALSE(fs::exists(tree));
 }
 
-TEST(TempFile, NamedCreatedPrivateAndRemovedWhenDropped) {
-  TempFolder tmp;
+// What both owners of temporary entries promise: a moved-from owner removes nothing, an
+// owner assigned over lets go of the entry it held, a dropped owner removes its entry
+// with everything in it, and a kept one stays (its path goes to `kept`). `create` makes a
+// new owner whose entry has something in it.
+template <class Create>
+void expect_removed_when_dropped_unless_kept(Create create, fs::path& kept) {
   fs::path path;
   {
-    auto temp = TempFile::create(tmp.path(), ".zip");
-    ASSERT_TRUE(temp.ok());
-    path = temp->path();
-    EXPECT_EQ(path.parent_path(), tmp.path());
-    EXPECT_TRUE(is_random_name(path.filename().string(), ".tmp", ".zip")) << path;
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(closes_on_exec(temp->file()));
-    ASSERT_TRUE(temp->file().write_all("data").ok());
+    auto first = create();
+    ASSERT_TRUE(first.ok());
+    path = first->path();
+    auto moved = std::move(*first);  // the moved-from object must not remove it
+    EXPECT_TRUE(fs::exists(path));
 
-    TempFile moved = std::move(*temp);  // the moved-from object must not remove it
+    auto second = create();
+    ASSERT_TRUE(second.ok());
+    const fs::path second_path = second->path();
+    moved = std::move(*second);
+    EXPECT_FALSE(fs::exists(path)) << "an owner assigned over keeps its old entry";
+    EXPECT_TRUE(fs::exists(second_path));
+    path = second_path;
   }
   EXPECT_FALSE(fs::exists(path));
 
   {
-    auto kept = TempFile::create(tmp.path());
-    ASSERT_TRUE(kept.ok());
-    EXPECT_TRUE(is_random_name(kept->path().filename().string(), ".tmp", "")) << kept->path();
-    path = kept->path();
-    kept->keep();
+    auto owner = create();
+    ASSERT_TRUE(owner.ok());
+    path = owner->path();
+    owner->keep();
   }
   EXPECT_TRUE(fs::exists(path));
+  kept = path;
+}
+
+TEST(TempFile, NamedCreatedPrivateAndRemovedWhenDropped) {
+  TempFolder tmp;
+  {
+    auto temp = TempFile::create(tmp.path(), ".zip");
+    ASSERT_TRUE(temp.ok());
+    const fs::path path = temp->path();
+    EXPECT_EQ(path.parent_path(), tmp.path());
+    EXPECT_TRUE(is_random_name(path.filename().string(), ".tmp", ".zip")) << path;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(closes_on_exec(temp->file()));
+  }
+  {
+    auto plain = TempFile::create(tmp.path());
+    ASSERT_TRUE(plain.ok());
+    EXPECT_TRUE(is_random_name(plain->path().filename().string(), ".tmp", "")) << plain->path();
+  }
+  fs::path kept;
+  expect_removed_when_dropped_unless_kept(
+      [&] {
+        auto temp = TempFile::create(tmp.path(), ".zip");
+        if (temp.ok()) {
+          EXPECT_TRUE(temp->file().write_all("data").ok());
+        }
+        return temp;
+      },
+      kept);
+  EXPECT_TRUE(fs::is_regular_file(kept));
 
   EXPECT_FALSE(TempFile::create(tmp / "missing").ok());
 }
@@ -315,24 +351,24 @@ TEST(TempFile, PersistReplacesTheTargetWhole) {
 
 TEST(TempDir, NamedWithPrefixAndRemovedWithContent) {
   TempFolder tmp;
-  fs::path path;
   {
     auto dir = TempDir::create(tmp.path(), "build-");
     ASSERT_TRUE(dir.ok());
-    path = dir->path();
+    EXPECT_EQ(dir->path().parent_path(), tmp.path());
     EXPECT_TRUE(is_random_name(dir->name(), "build-", "")) << dir->name();
-    fs::create_directories(path / "sub");
-    write_file(path / "sub" / "file", "x");
-    TempDir moved = std::move(*dir);
   }
-  EXPECT_FALSE(fs::exists(path));
-  {
-    auto dir = TempDir::create(tmp.path(), "build-");
-    ASSERT_TRUE(dir.ok());
-    path = dir->path();
-    dir->keep();
-  }
-  EXPECT_TRUE(fs::is_directory(path));
+  fs::path kept;
+  expect_removed_when_dropped_unless_kept(
+      [&] {
+        auto dir = TempDir::create(tmp.path(), "build-");
+        if (dir.ok()) {
+          fs::create_directories(dir->path() / "sub");
+          write_file(dir->path() / "sub" / "file", "x");
+        }
+        return dir;
+      },
+      kept);
+  EXPECT_TRUE(fs::is_directory(kept));
 }
 
 TEST(Random, AlphanumericDrawsFromTheWholeAlphabet) {
