@@ -413,7 +413,7 @@ Result<ApiClient> create_client(bool long_running, const ClientSettings& s) {
                                                                base->size() - std::strlen("https://") - 1);
   const long total = long_running ? s.timeouts.long_total_ms : s.timeouts.total_ms;
   auto agent = AgentFactory::make(std::move(*root), total, s.timeouts, host);
-  if (!agent) return fail(std::string(messages::connection));
+  if (!agent) return invalid_data_error();
   return ApiClient{std::move(*base), std::move(agent)};
 }
 

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,34 @@ TEST(ClientSettingsCheck, NeedsExactlyOneRootCertificate) {
       EXPECT_EQ(client.error(), kInvalid);
     }
   }
+}
+
+// curl's own allocations, refused while `refuse_curl_memory` is set. They are
+// installed before curl's first use in the process, or not at all.
+std::atomic<bool> refuse_curl_memory{false};
+std::atomic<int> curl_allocations{0};
+void* curl_malloc(std::size_t size) {
+  ++curl_allocations;
+  return refuse_curl_memory ? nullptr : std::malloc(size);
+}
+void* curl_calloc(std::size_t count, std::size_t size) {
+  ++curl_allocations;
+  return refuse_curl_memory ? nullptr : std::calloc(count, size);
+}
+void* curl_realloc(void* p, std::size_t size) { return std::realloc(p, size); }
+char* curl_strdup(const char* text) { return ::strdup(text); }
+
+TEST(ClientSettingsCheck, AgentThatCannotBeMadeGivesTheInvalidDataMessage) {
+  ASSERT_EQ(curl_global_init_mem(CURL_GLOBAL_DEFAULT, curl_malloc, std::free, curl_realloc, curl_strdup,
+                                 curl_calloc),
+            CURLE_OK);
+  curl_easy_cleanup(curl_easy_init());
+  if (curl_allocations == 0) GTEST_SKIP() << "curl was set up before this test";
+  refuse_curl_memory = true;
+  const auto client = create_client(false);
+  refuse_curl_memory = false;
+  ASSERT_FALSE(client);
+  EXPECT_EQ(client.error(), kInvalid);
 }
 
 // Only the service with a certificate of the built-in root is talked to; the
