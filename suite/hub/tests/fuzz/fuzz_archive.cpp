@@ -34,20 +34,28 @@ struct Workspace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Workspace workspace;
   const fs::path archive = workspace.root / "a.zip";
-  const fs::path build = workspace.root / "build";
+  // The build folder lies a few levels down, so a name that climbs out of it
+  // by more than one ".." still lands where the check below looks.
+  const fs::path build = workspace.root / "1" / "2" / "3" / "build";
   {
     std::FILE* f = std::fopen(archive.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
   }
-  fs::create_directory(build);
+  fs::create_directories(build);
   // A small budget keeps inflation bombs cheap; every other limit is the real one.
   vantorel::ExtractLimits limits;
   limits.size_budget = 16 << 20;
   (void)vantorel::extract_build(archive, build, limits);
 
-  // Nothing may appear beside the build folder.
-  for (const auto& entry : fs::directory_iterator(workspace.root)) {
-    if (entry.path() != archive && entry.path() != build) std::abort();
+  // Nothing may appear beside the build folder or the folders above it.
+  for (auto it = fs::recursive_directory_iterator(workspace.root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& path = it->path();
+    if (path == build) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const bool above_build = build.string().starts_with(path.string() + "/");
+    if (path != archive && !above_build) std::abort();
   }
   // Walks by descriptor, so names longer than the path limit go too.
   if (!vantorel::platform::remove_tree(build)) std::abort();

@@ -28,6 +28,11 @@ class ArchiveTest : public ::testing::Test {
  protected:
   fs::path build() const { return tmp_ / "build"; }
   void SetUp() override { fs::create_directory(build()); }
+  // An empty build folder again, for the next archive of the same test.
+  void empty_build() const {
+    fs::remove_all(build());
+    fs::create_directory(build());
+  }
 
   Status<std::string> extract(const std::string& zip_bytes, const ExtractLimits& limits = {}) {
     testing::write_file(tmp_ / "a.zip", zip_bytes);
@@ -119,8 +124,7 @@ TEST_F(ArchiveTest, RefusesHostileEntries) {
       {"no recorded type", with(file("fine.txt"), [](ZipEntry& e) { e.external = 0; }), Outcome::ok},
   };
   for (const Case& c : cases) {
-    fs::remove_all(build());
-    fs::create_directory(build());
+    empty_build();
     expect(c.outcome, extract(make_zip({c.entry})), c.label);
   }
 }
@@ -153,8 +157,7 @@ TEST_F(ArchiveTest, EntryLimitCountsEveryEntry) {
   EXPECT_EQ(testing::read_file(build() / "last"), "20,000th");
   EXPECT_EQ(testing::read_file(build() / "d/f"), "19,999th");
 
-  fs::remove_all(build());
-  fs::create_directory(build());
+  empty_build();
   entries.push_back(ZipEntry::file("one-more", ""));
   expect(Outcome::check, extract(make_zip(entries)), "20,001 entries");
   EXPECT_TRUE(fs::is_empty(build()));
@@ -206,8 +209,7 @@ TEST_F(ArchiveTest, SizeBudgetCountsFilesOnly) {
          extract(make_zip({ZipEntry::file("a", "12345"), ZipEntry::folder("d/"), ZipEntry::file("b", "12345")}),
                  limits),
          "exactly the budget");
-  fs::remove_all(build());
-  fs::create_directory(build());
+  empty_build();
   expect(Outcome::check,
          extract(make_zip({ZipEntry::file("a", "1234"), ZipEntry::file("b", "1234"), ZipEntry::file("c", "123")}),
                  limits),
@@ -232,8 +234,7 @@ TEST_F(ArchiveTest, LaterDuplicateReplacesEarlierFile) {
 TEST_F(ArchiveTest, FilesystemConflictsAreWriteFailures) {
   expect(Outcome::write, extract(make_zip({ZipEntry::file("x", "file"), ZipEntry::file("x/y", "under a file")})),
          "file as parent");
-  fs::remove_all(build());
-  fs::create_directory(build());
+  empty_build();
   expect(Outcome::write, extract(make_zip({ZipEntry::folder("x/"), ZipEntry::file("x", "over a folder")})),
          "file over folder");
 }
