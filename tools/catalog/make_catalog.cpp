@@ -1,9 +1,9 @@
 // Build-time tool: writes the built-in catalog document from the program table,
 // so the price list and the table can never disagree.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "common/whole_file.h"
 #include "records/json.h"
 #include "records/program_table.h"
 
@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
   }
   text += "  ],\n  \"bundle\": {\"id\": \"all\", \"name\": " + quoted(bundle_name) +
           ", \"price\": " + std::to_string(bundle_price) + "}\n}\n";
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) {
+  if (!vantorel::tools::write_whole_file(argv[1], text)) {
     std::fprintf(stderr, "vantorel-make-catalog: cannot write %s\n", argv[1]);
     return 1;
   }

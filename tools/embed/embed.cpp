@@ -1,9 +1,10 @@
 // Build-time tool: writes a C++ source file that holds the bytes of one input file.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/whole_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -11,12 +12,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string symbol = argv[1];
-  std::ifstream in(argv[2], std::ios::binary);
-  if (!in) {
+  const std::optional<std::vector<unsigned char>> input = vantorel::tools::read_whole_file(argv[2]);
+  if (!input) {
     std::fprintf(stderr, "vantorel-embed: cannot read %s\n", argv[2]);
     return 1;
   }
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char>& bytes = *input;
   std::string out;
   out.reserve(bytes.size() * 5 + 256);
   out += "#include <cstddef>\nnamespace vantorel::assets {\n";
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
   }
   out += "0};\n";
   out += "const std::size_t " + symbol + "_size = " + std::to_string(bytes.size()) + ";\n}\n";
-  std::ofstream o(argv[3], std::ios::binary | std::ios::trunc);
-  o << out;
-  return o.good() ? 0 : 1;
+  if (!vantorel::tools::write_whole_file(argv[3], out)) {
+    std::fprintf(stderr, "vantorel-embed: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  return 0;
 }

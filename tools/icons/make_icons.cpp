@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/whole_file.h"
 #include "records/program_table.h"
 
 namespace {
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vantorel-make-icons FONT OUTPUT_DIR\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<unsigned char> font_data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> font_data =
+      vantorel::tools::read_whole_file(argv[1]).value_or(std::vector<unsigned char>());
   stbtt_fontinfo font;
   if (font_data.empty() || !stbtt_InitFont(&font, font_data.data(), stbtt_GetFontOffsetForIndex(font_data.data(), 0))) {
     std::fprintf(stderr, "vantorel-make-icons: cannot read the font %s\n", argv[1]);
