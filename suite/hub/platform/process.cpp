@@ -93,9 +93,12 @@ Status<std::error_code> start_detached(const Path& executable) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno_failure();
   pid_t middle;
+  int fork_err = 0;
   {
     AllSignalsBlocked blocked;
     middle = ::fork();
+    // Read before the signal mask is restored, which may set errno itself.
+    if (middle < 0) fork_err = errno;
     if (middle == 0) {
       ::close(report[0]);
       ::setsid();  // its own session: a Ctrl+C meant for the hub's terminal does not reach it
@@ -117,7 +120,6 @@ Status<std::error_code> start_detached(const Path& executable) {
       ::_exit(0);
     }
   }
-  const int fork_err = errno;
   ::close(report[1]);
   if (middle < 0) {
     ::close(report[0]);
