@@ -161,12 +161,18 @@ TestService::TestService() {
     stop();
     throw std::runtime_error("test service did not start (see its error output above)");
   }
-  ports_.https = port_value(line, "https");
-  ports_.other_ca = port_value(line, "other_ca");
-  ports_.wrong_name = port_value(line, "wrong_name");
-  ports_.plain_http = port_value(line, "plain_http");
-  ports_.proxy = port_value(line, "proxy");
-  ports_.control = port_value(line, "control");
+  try {
+    ports_.https = port_value(line, "https");
+    ports_.other_ca = port_value(line, "other_ca");
+    ports_.wrong_name = port_value(line, "wrong_name");
+    ports_.plain_http = port_value(line, "plain_http");
+    ports_.proxy = port_value(line, "proxy");
+    ports_.control = port_value(line, "control");
+  } catch (...) {
+    // No destructor runs for a constructor that throws: the service must not outlive it.
+    stop();
+    throw;
+  }
 }
 
 TestService::~TestService() { stop(); }
