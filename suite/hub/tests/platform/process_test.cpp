@@ -45,7 +45,10 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   ScopedEnv out("VANTOREL_TEST_REPORT", report.string());
   write_program(folder / "program",
                 "#!/bin/sh\n"
-                "{ pwd -P; echo \"$#\"; grep -E '^Sig(Blk|Ign):' /proc/$$/status;\n"
+                // Read with builtins only: the shell blocks every signal of its own while it
+                // forks a command, and a forked reader could see that passing state.
+                "{ pwd -P; echo \"$#\";\n"
+                "  while IFS= read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status\n"
                 "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
                 "mv \"$VANTOREL_TEST_REPORT.part\" \"$VANTOREL_TEST_REPORT\"\n");
 
