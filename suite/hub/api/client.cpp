@@ -198,7 +198,6 @@ struct Transfer {
   curl_off_t last_down = 0;
   curl_off_t last_up = 0;
   long stall_ms = 0;
-  bool stalled = false;
 };
 
 std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
@@ -253,11 +252,7 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     t.last_progress = now;
     return 0;
   }
-  if (now - t.last_progress >= std::chrono::milliseconds(t.stall_ms)) {
-    t.stalled = true;
-    return 1;
-  }
-  return 0;
+  return now - t.last_progress >= std::chrono::milliseconds(t.stall_ms) ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -373,7 +368,6 @@ HttpOutcome HttpAgent::perform(const HttpRequest& request) {
   out.headers_received = t.headers_done;
   out.status = t.status;
   out.stopped = t.stopped;
-  out.stalled = t.stalled;
   out.transport_failed = code != CURLE_OK && !t.stopped;
   return out;
 }
