@@ -24,8 +24,7 @@ namespace {
 
 struct Uri {
   std::string_view scheme;
-  bool has_authority = false;
-  std::string_view authority;
+  std::string_view authority;  // empty when the address has none
   std::string_view path;
   std::optional<std::string_view> query;
   std::optional<std::string_view> fragment;
@@ -76,7 +75,6 @@ std::optional<Uri> parse_absolute_uri(std::string_view s) {
   if (rest.starts_with("//")) {
     rest.remove_prefix(2);
     const auto slash = rest.find('/');
-    uri.has_authority = true;
     uri.authority = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
   }
@@ -104,7 +102,7 @@ std::optional<std::string> checked_base(std::string_view config_json, std::strin
   if (!config) return std::nullopt;
   const auto uri = parse_absolute_uri(config->origin);
   if (!uri || uri->scheme != "https") return std::nullopt;
-  if (!uri->has_authority || uri->authority.empty()) return std::nullopt;
+  if (uri->authority.empty()) return std::nullopt;
   if (uri->authority.find('@') != std::string_view::npos) return std::nullopt;
   if ((!uri->path.empty() && uri->path != "/") || uri->query) return std::nullopt;
   std::string base = normalised_origin(*uri);
