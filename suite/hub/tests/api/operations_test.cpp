@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "api/messages.h"
-#include "assets/settings.h"
 #include "records/clock.h"
 #include "records/program_table.h"
 #include "test_service.h"
@@ -18,7 +17,6 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordedRequest;
 using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::TestService;
