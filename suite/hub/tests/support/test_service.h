@@ -80,8 +80,10 @@ class TestService {
   int https_port() const { return ports_.https; }
   pid_t pid() const { return pid_; }
 
-  // The origin of the local configuration and the folder of the test certificates.
+  // The origin of the local configuration, its host name, and the folder of the
+  // test certificates.
   static std::string origin();
+  static std::string host();
   static std::filesystem::path certs_dir();
   static std::filesystem::path root_ca();
 
