@@ -24,6 +24,7 @@
 namespace vantorel {
 namespace {
 
+using testing::NoProxies;
 using testing::RecordedRequest;
 using testing::ScopedEnv;
 using testing::TestService;
@@ -31,13 +32,6 @@ using testing::TestService;
 const std::string kInvalid(messages::invalid_data);
 const std::string kConnection(messages::connection);
 const std::string kExpired(messages::login_expired);
-
-// Proxies of the machine that runs the tests would stand between the client and
-// the local service; the tests that want one set it themselves.
-struct NoProxies {
-  ScopedEnv a{"https_proxy", std::nullopt}, b{"HTTPS_PROXY", std::nullopt};
-  ScopedEnv c{"all_proxy", std::nullopt}, d{"ALL_PROXY", std::nullopt};
-};
 
 class Client : public ::testing::Test {
  protected:

@@ -133,6 +133,14 @@ class TestService {
   TempFolder data_;
 };
 
+// The proxies of the machine that runs the tests would stand between the hub's
+// client and the local service: unset for the scope. Tests that want a proxy
+// set one themselves.
+struct NoProxies {
+  ScopedEnv https{"https_proxy", std::nullopt}, https_upper{"HTTPS_PROXY", std::nullopt};
+  ScopedEnv all{"all_proxy", std::nullopt}, all_upper{"ALL_PROXY", std::nullopt};
+};
+
 // JSON string literal of a text (quotes included), for building scripts.
 std::string json_quote(std::string_view text);
 // Standard base64 with padding, and its inverse (throws on bad input).
