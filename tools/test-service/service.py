@@ -268,7 +268,7 @@ def default_catalog():
                "offers": []}
     for name, ids, mode, value in OFFERS:
         q = quote(catalog, ids)
-        own = value if mode == "price" else max(1, ((100 - value) * q["subtotal"] + 50) // 100)
+        own = value if mode == "price" else tier_price(value, q["subtotal"])
         catalog["offers"].append({"name": name, "products": sorted(ids),
                                   "price": min(q["price"], own), "mode": mode, "value": value})
     return catalog
