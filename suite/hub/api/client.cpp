@@ -559,31 +559,19 @@ Result<Releases> fetch_releases(ApiClient& client, const Saved& saved) {
 
 namespace {
 
-// A POST of a compact JSON body whose success answer is read by `read`.
+// A POST of a compact JSON body whose answer is read by `read`.
 template <class Read>
-auto post_and_read(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved, Read read)
-    -> decltype(read(HttpAnswer{})) {
+auto post_and_read(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved, Read read,
+                   StatusMode mode = StatusMode::errors_fail) -> decltype(read(HttpAnswer{})) {
   const std::string text = write_body(body);
-  auto answer = exchange(client, Exchange{.path = path, .body = &text, .saved = saved});
+  auto answer = exchange(client, Exchange{.path = path, .body = &text, .saved = saved, .mode = mode});
   if (!answer) return fail(describe_request_error(answer.error()));
   return read(*answer);
 }
 
-}  // namespace
-
-Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
-  return post_and_read(client, path, body, saved, read_json_response);
-}
-
-Result<Identity> post_login(ApiClient& client, const JsonBody& body) {
-  return post_and_read(client, "login", body, nullptr, read_identity_response);
-}
-
-Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& saved) {
-  const std::string text = write_body(body);
-  auto answer = exchange(client, Exchange{.path = "orders", .body = &text, .saved = &saved, .mode = StatusMode::errors_answer});
-  if (!answer) return fail(describe_request_error(answer.error()));
-  const HttpAnswer& a = *answer;
+// An order's answer, whatever its status: the service's conflict answer turned
+// into its messages, any other error status into its own.
+Result<Order> read_order_answer(const HttpAnswer& a) {
   if (a.status == 409) {
     if (a.read_failed) return connection_error();
     const auto conflict = JsonValue::parse(a.body);
@@ -598,6 +586,20 @@ Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& s
   }
   if (a.status >= 400) return fail(describe_request_error(RequestError{a.status}));
   return read_order_response(a);
+}
+
+}  // namespace
+
+Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
+  return post_and_read(client, path, body, saved, read_json_response);
+}
+
+Result<Identity> post_login(ApiClient& client, const JsonBody& body) {
+  return post_and_read(client, "login", body, nullptr, read_identity_response);
+}
+
+Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& saved) {
+  return post_and_read(client, "orders", body, &saved, read_order_answer, StatusMode::errors_answer);
 }
 
 }  // namespace vantorel
