@@ -78,7 +78,6 @@ class TestService {
 
   const ServicePorts& ports() const { return ports_; }
   int https_port() const { return ports_.https; }
-  pid_t pid() const { return pid_; }
 
   // The origin of the local configuration, its host name, and the folder of the
   // test certificates.
