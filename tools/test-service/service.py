@@ -268,7 +268,7 @@ def default_catalog():
                "offers": []}
     for name, ids, mode, value in OFFERS:
         q = quote(catalog, ids)
-        own = value if mode == "price" else max(1, ((100 - value) * q["subtotal"] + 50) // 100)
+        own = value if mode == "price" else tier_price(value, q["subtotal"])
         catalog["offers"].append({"name": name, "products": sorted(ids),
                                   "price": min(q["price"], own), "mode": mode, "value": value})
     return catalog
@@ -557,25 +557,24 @@ def error(status, code):
 class Service:
     def __init__(self, state):
         self.state = state
-
-    def route(self, method, path, headers, body):
-        """(status, headers, body bytes or ("file", path, size))"""
-        s = self.state
-        routes = {
+        self.routes = {
             ("GET", "/v2/catalog"): self.catalog, ("GET", "/v2/account"): self.account,
             ("GET", "/v2/releases"): self.releases, ("POST", "/v2/register"): self.register,
             ("POST", "/v2/login"): self.login, ("POST", "/v2/password/reset"): self.reset,
             ("POST", "/v2/logout"): self.logout, ("POST", "/v2/orders"): self.orders,
         }
-        with s.lock:
-            handler = routes.get((method, path))
+
+    def route(self, method, path, headers, body):
+        """(status, headers, body bytes or ("file", path, size))"""
+        with self.state.lock:
+            handler = self.routes.get((method, path))
             if handler is not None:
                 return handler(headers, body)
             if path.startswith("/v2/packages/"):
                 if method != "GET":
                     return error(405, "method_not_allowed")
                 return self.package(path, headers)
-            if any(p == path for (_, p) in routes):
+            if any(p == path for (_, p) in self.routes):
                 return error(405, "method_not_allowed")
             return error(404, "not_found")
 

@@ -24,8 +24,7 @@ namespace {
 
 struct Uri {
   std::string_view scheme;
-  bool has_authority = false;
-  std::string_view authority;
+  std::string_view authority;  // empty when the address has none
   std::string_view path;
   std::optional<std::string_view> query;
   std::optional<std::string_view> fragment;
@@ -76,7 +75,6 @@ std::optional<Uri> parse_absolute_uri(std::string_view s) {
   if (rest.starts_with("//")) {
     rest.remove_prefix(2);
     const auto slash = rest.find('/');
-    uri.has_authority = true;
     uri.authority = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
   }
@@ -104,7 +102,7 @@ std::optional<std::string> checked_base(std::string_view config_json, std::strin
   if (!config) return std::nullopt;
   const auto uri = parse_absolute_uri(config->origin);
   if (!uri || uri->scheme != "https") return std::nullopt;
-  if (!uri->has_authority || uri->authority.empty()) return std::nullopt;
+  if (uri->authority.empty()) return std::nullopt;
   if (uri->authority.find('@') != std::string_view::npos) return std::nullopt;
   if ((!uri->path.empty() && uri->path != "/") || uri->query) return std::nullopt;
   std::string base = normalised_origin(*uri);
@@ -198,7 +196,6 @@ struct Transfer {
   curl_off_t last_down = 0;
   curl_off_t last_up = 0;
   long stall_ms = 0;
-  bool stalled = false;
 };
 
 std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
@@ -253,11 +250,7 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     t.last_progress = now;
     return 0;
   }
-  if (now - t.last_progress >= std::chrono::milliseconds(t.stall_ms)) {
-    t.stalled = true;
-    return 1;
-  }
-  return 0;
+  return now - t.last_progress >= std::chrono::milliseconds(t.stall_ms) ? 1 : 0;
 }
 
 struct SlistDeleter {
@@ -373,7 +366,6 @@ HttpOutcome HttpAgent::perform(const HttpRequest& request) {
   out.headers_received = t.headers_done;
   out.status = t.status;
   out.stopped = t.stopped;
-  out.stalled = t.stalled;
   out.transport_failed = code != CURLE_OK && !t.stopped;
   return out;
 }
@@ -567,31 +559,19 @@ Result<Releases> fetch_releases(ApiClient& client, const Saved& saved) {
 
 namespace {
 
-// A POST of a compact JSON body whose success answer is read by `read`.
+// A POST of a compact JSON body whose answer is read by `read`.
 template <class Read>
-auto post_and_read(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved, Read read)
-    -> decltype(read(HttpAnswer{})) {
+auto post_and_read(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved, Read read,
+                   StatusMode mode = StatusMode::errors_fail) -> decltype(read(HttpAnswer{})) {
   const std::string text = write_body(body);
-  auto answer = exchange(client, Exchange{.path = path, .body = &text, .saved = saved});
+  auto answer = exchange(client, Exchange{.path = path, .body = &text, .saved = saved, .mode = mode});
   if (!answer) return fail(describe_request_error(answer.error()));
   return read(*answer);
 }
 
-}  // namespace
-
-Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
-  return post_and_read(client, path, body, saved, read_json_response);
-}
-
-Result<Identity> post_login(ApiClient& client, const JsonBody& body) {
-  return post_and_read(client, "login", body, nullptr, read_identity_response);
-}
-
-Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& saved) {
-  const std::string text = write_body(body);
-  auto answer = exchange(client, Exchange{.path = "orders", .body = &text, .saved = &saved, .mode = StatusMode::errors_answer});
-  if (!answer) return fail(describe_request_error(answer.error()));
-  const HttpAnswer& a = *answer;
+// An order's answer, whatever its status: the service's conflict answer turned
+// into its messages, any other error status into its own.
+Result<Order> read_order_answer(const HttpAnswer& a) {
   if (a.status == 409) {
     if (a.read_failed) return connection_error();
     const auto conflict = JsonValue::parse(a.body);
@@ -606,6 +586,20 @@ Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& s
   }
   if (a.status >= 400) return fail(describe_request_error(RequestError{a.status}));
   return read_order_response(a);
+}
+
+}  // namespace
+
+Result<JsonValue> post_json(ApiClient& client, std::string_view path, const JsonBody& body, const Saved* saved) {
+  return post_and_read(client, path, body, saved, read_json_response);
+}
+
+Result<Identity> post_login(ApiClient& client, const JsonBody& body) {
+  return post_and_read(client, "login", body, nullptr, read_identity_response);
+}
+
+Result<Order> post_order(ApiClient& client, const JsonBody& body, const Saved& saved) {
+  return post_and_read(client, "orders", body, &saved, read_order_answer, StatusMode::errors_answer);
 }
 
 }  // namespace vantorel

@@ -54,8 +54,7 @@ struct HttpOutcome {
   bool headers_received = false;  // on_headers has been called
   long status = 0;                // status of the final header block, 0 before it
   bool stopped = false;           // one of the callbacks said stop
-  bool transport_failed = false;  // anything else went wrong: connection, TLS, time-out, protocol
-  bool stalled = false;           // (part of transport_failed) no byte moved for the stall time
+  bool transport_failed = false;  // anything else went wrong: connection, TLS, time-out, stall, protocol
   bool completed() const { return !stopped && !transport_failed; }
 };
 

@@ -11,8 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/result.h"
-
 namespace vantorel {
 
 // One JSON document, checked whole under the strict reading rules, of which the

@@ -24,6 +24,7 @@
 namespace vantorel {
 namespace {
 
+using testing::NoProxies;
 using testing::RecordedRequest;
 using testing::ScopedEnv;
 using testing::TestService;
@@ -31,13 +32,6 @@ using testing::TestService;
 const std::string kInvalid(messages::invalid_data);
 const std::string kConnection(messages::connection);
 const std::string kExpired(messages::login_expired);
-
-// Proxies of the machine that runs the tests would stand between the client and
-// the local service; the tests that want one set it themselves.
-struct NoProxies {
-  ScopedEnv a{"https_proxy", std::nullopt}, b{"HTTPS_PROXY", std::nullopt};
-  ScopedEnv c{"all_proxy", std::nullopt}, d{"ALL_PROXY", std::nullopt};
-};
 
 class Client : public ::testing::Test {
  protected:
@@ -225,7 +219,7 @@ TEST_F(Client, SystemStoreIsNeverConsulted) {
       // The system store now trusts the other service ...
       CURL* plain = curl_easy_init();
       const std::string url = TestService::origin() + "/v2/catalog";
-      curl_slist* to = curl_slist_append(nullptr, (TestService::origin().substr(8) + ":443:127.0.0.1:" +
+      curl_slist* to = curl_slist_append(nullptr, (TestService::host() + ":443:127.0.0.1:" +
                                                    std::to_string(other_port)).c_str());
       curl_easy_setopt(plain, CURLOPT_URL, url.c_str());
       curl_easy_setopt(plain, CURLOPT_CONNECT_TO, to);
@@ -267,13 +261,13 @@ TEST_F(Client, ProxyFromTheEnvironment) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].listener, "proxy");
   EXPECT_EQ(seen[0].method, "CONNECT");
-  EXPECT_EQ(seen[0].target, TestService::origin().substr(8) + ":443");
+  EXPECT_EQ(seen[0].target, TestService::host() + ":443");
   EXPECT_FALSE(seen[0].header("Authorization"));
   EXPECT_EQ(seen[1].listener, "https");
   EXPECT_EQ(seen[1].header("Authorization"), "Bearer " + saved.token);
 
   // Without the proxy the test origin's name leads nowhere.
-  ScopedEnv bypass("no_proxy", TestService::origin().substr(8));
+  ScopedEnv bypass("no_proxy", TestService::host());
   ApiClient client = make();
   EXPECT_EQ(error_of(fetch_account(client, saved)), kConnection);
 }
@@ -301,7 +295,7 @@ TEST_F(Client, HeadersGoInOrderAndNothingElseIsAdded) {
                                                       "Authorization", "Content-Length"}));
   EXPECT_EQ(seen[1].header("Content-Type"), "application/json");
   EXPECT_EQ(seen[1].header("Authorization"), "Bearer " + saved.token);
-  EXPECT_EQ(seen[1].header("Host"), TestService::origin().substr(std::string_view("https://").size()));
+  EXPECT_EQ(seen[1].header("Host"), TestService::host());
   EXPECT_EQ(seen[1].body, "{}");
 }
 
@@ -358,7 +352,7 @@ TEST_F(Client, StatusesBecomeTheirMessages) {
 
 TEST_F(Client, RedirectIsNotFollowed) {
   service.script(R"({"method":"GET","path":"/v2/catalog","redirect":"https://)" +
-                 TestService::origin().substr(8) + R"(/v2/catalog","times":-1})");
+                 TestService::host() + R"(/v2/catalog","times":-1})");
   ApiClient client = make();
   EXPECT_EQ(error_of(fetch_catalog(client)), kInvalid);
   EXPECT_EQ(requests().size(), 1u);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "api/messages.h"
-#include "assets/settings.h"
 #include "records/clock.h"
 #include "records/program_table.h"
 #include "test_service.h"
@@ -18,7 +17,6 @@ namespace vantorel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordedRequest;
 using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::TestService;
@@ -29,9 +27,7 @@ const std::string kPassword = "correct horse battery";
 
 class Operations : public ::testing::Test {
  protected:
-  // The machine's proxies would stand between the client and the local service.
-  ScopedEnv no_proxy_a{"https_proxy", std::nullopt}, no_proxy_b{"HTTPS_PROXY", std::nullopt};
-  ScopedEnv no_proxy_c{"all_proxy", std::nullopt}, no_proxy_d{"ALL_PROXY", std::nullopt};
+  testing::NoProxies no_proxies;
   TestService& service = TestService::shared();
   ScopedEnv port = service.use_https();
   TempFolder temp;

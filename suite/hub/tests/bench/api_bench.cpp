@@ -61,10 +61,9 @@ BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
 // (--next keeps it), so the figure includes starting the tool.
 std::string curl_command() {
   auto& s = setup();
-  const std::string host = TestService::origin().substr(std::string("https://").size());
   const std::string common = "--silent --show-error --fail --proto =https --proto-redir =https --max-redirs 0"
                              " --cacert '" + TestService::root_ca().string() + "' --capath /nonexistent"
-                             " --connect-to " + host + ":443:127.0.0.1:" +
+                             " --connect-to " + TestService::host() + ":443:127.0.0.1:" +
                              std::to_string(s.service.https_port()) +
                              " --connect-timeout 12 --max-time 18 -H 'X-Vantorel-Client: launcher'"
                              " -o /dev/null -w '%{size_download} %{size_header} %{num_connects} %{time_total}\\n' ";

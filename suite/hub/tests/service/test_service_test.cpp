@@ -43,7 +43,7 @@ Fetched fetch(int port, const std::string& path, const std::vector<std::string>&
   Fetched f;
   CURL* c = curl_easy_init();
   const std::string url = TestService::origin() + path;
-  const std::string connect_to = "hub.vantorel.test:443:127.0.0.1:" + std::to_string(port);
+  const std::string connect_to = TestService::host() + ":443:127.0.0.1:" + std::to_string(port);
   const std::string ca = TestService::root_ca().string();
   curl_slist* map = curl_slist_append(nullptr, connect_to.c_str());
   curl_slist* list = nullptr;

@@ -208,7 +208,9 @@ TestService& TestService::shared() {
   return service;
 }
 
-std::string TestService::origin() { return "https://hub.vantorel.test"; }
+std::string TestService::origin() { return "https://" + host(); }
+
+std::string TestService::host() { return "hub.vantorel.test"; }
 
 std::filesystem::path TestService::certs_dir() { return build_dir() / "certs"; }
 

@@ -78,10 +78,11 @@ class TestService {
 
   const ServicePorts& ports() const { return ports_; }
   int https_port() const { return ports_.https; }
-  pid_t pid() const { return pid_; }
 
-  // The origin of the local configuration and the folder of the test certificates.
+  // The origin of the local configuration, its host name, and the folder of the
+  // test certificates.
   static std::string origin();
+  static std::string host();
   static std::filesystem::path certs_dir();
   static std::filesystem::path root_ca();
 
@@ -129,6 +130,14 @@ class TestService {
   int stdin_fd_ = -1;
   ServicePorts ports_;
   TempFolder data_;
+};
+
+// The proxies of the machine that runs the tests would stand between the hub's
+// client and the local service: unset for the scope. Tests that want a proxy
+// set one themselves.
+struct NoProxies {
+  ScopedEnv https{"https_proxy", std::nullopt}, https_upper{"HTTPS_PROXY", std::nullopt};
+  ScopedEnv all{"all_proxy", std::nullopt}, all_upper{"ALL_PROXY", std::nullopt};
 };
 
 // JSON string literal of a text (quotes included), for building scripts.
