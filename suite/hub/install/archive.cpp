@@ -13,6 +13,7 @@
 
 #include "install/messages.h"
 #include "records/program_table.h"
+#include "records/unicode.h"
 
 namespace vantorel {
 namespace {
@@ -71,14 +72,6 @@ bool is_forbidden(char32_t c) {
   }
 }
 
-// The Unicode blank characters that Windows-style name handling drops at the
-// end of a stem.
-bool is_trailing_blank(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 bool is_reserved_stem(const std::vector<char32_t>& stem) {
   auto equals = [&](std::u32string_view word) {
     return stem.size() == word.size() && std::equal(stem.begin(), stem.end(), word.begin());
@@ -100,7 +93,8 @@ bool component_ok(const std::vector<char32_t>& chars) {
     if (is_forbidden(c)) return false;
   }
   std::vector<char32_t> stem(chars.begin(), std::find(chars.begin(), chars.end(), U'.'));
-  while (!stem.empty() && is_trailing_blank(stem.back())) stem.pop_back();
+  // Windows-style name handling drops these blanks at the end of a stem.
+  while (!stem.empty() && unicode::is_listed_blank(stem.back())) stem.pop_back();
   for (char32_t& c : stem) {
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   }
