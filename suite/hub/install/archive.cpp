@@ -318,9 +318,9 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     // The reader's name must be the stored one, byte for byte.
     const auto stored = stored_names.next();
     if (!stored || *stored != st.name) return check_failure();
+    // Each component is decoded below; "/" never falls inside a character,
+    // so the whole name needs no decoding of its own.
     std::string_view name = *stored;
-    std::vector<char32_t> unused;
-    if (!decode_utf8(name, unused)) return check_failure();
     const bool is_folder = !name.empty() && name.back() == '/';
     if (is_folder) name.remove_suffix(1);
     if (name.size() > limits.max_name_bytes) return check_failure();
