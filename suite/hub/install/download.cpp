@@ -97,9 +97,9 @@ Status<std::string> BodyInstaller::store_block() {
   const std::span<const std::byte> data = std::span(block_).first(filled_);
   if (!archive_->file().write_all(data)) return fail(install_messages::write_failed);
   if (EVP_DigestUpdate(digest_.get(), data.data(), data.size()) != 1) return fail(install_messages::write_failed);
-  stored_ += filled_;
   filled_ = 0;
-  progress_.bytes.store(stored_, std::memory_order_relaxed);
+  // The block is empty again, so every byte received is stored.
+  progress_.bytes.store(received_, std::memory_order_relaxed);
   return ok_status();
 }
 
