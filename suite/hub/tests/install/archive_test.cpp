@@ -288,8 +288,9 @@ TEST(ExecutableCheck, HeaderRule) {
       EXPECT_EQ(result.error(), install_messages::invalid_build) << c.label;
     }
   }
-  EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "linux").ok());
+  // A sound executable, so only the platform can make these fail.
   testing::write_file(tmp / "f.exe", testing::windows_executable());
+  EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "linux").ok());
   EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "macos").ok());
   EXPECT_FALSE(check_windows_executable(tmp / "missing.exe", "windows").ok());
 }
