@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,9 +44,6 @@ class ArchiveTest : public ::testing::Test {
       ASSERT_FALSE(result.ok()) << label;
       EXPECT_EQ(result.error(), message_of(outcome)) << label;
     }
-  }
-  std::size_t entries_in_build() const {
-    return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(build()), {}));
   }
 
   testing::TempFolder tmp_;
