@@ -74,12 +74,14 @@ Status<std::string> BodyInstaller::finish() {
   if (!executable) return fail(install_messages::invalid_build);
   if (auto checked = check_windows_executable(*executable, package_.platform); !checked) return checked;
 
+  const auto old = read_active_file(dir_);
   std::optional<Build> previous;
-  if (auto launchable = find_launchable_build(dir_, package_.product, package_.platform)) {
-    previous = std::move(launchable->build);
+  if (old) {
+    if (auto launchable = launchable_build_of(dir_, *old, package_.product, package_.platform)) {
+      previous = std::move(launchable->build);
+    }
   }
   const Build current{build->name(), package_.version};
-  const auto old = read_active_file(dir_);
   if (auto written = write_active_file(dir_, Selection{current, previous}); !written) return written;
   build->keep();
 
