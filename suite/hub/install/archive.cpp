@@ -5,7 +5,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -115,6 +114,13 @@ bool split_name(std::string_view name, std::vector<std::string_view>& parts) {
   }
 }
 
+// The little-endian number of `width` bytes at `at`.
+std::uint64_t le(std::string_view bytes, std::size_t at, std::size_t width) {
+  std::uint64_t v = 0;
+  for (std::size_t k = width; k-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+  return v;
+}
+
 // ------------------------------------------------------------------ raw names
 
 // Entry names exactly as the central directory stores them. The zip reader
@@ -168,11 +174,6 @@ class StoredNames {
   }
 
  private:
-  static std::uint64_t le(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t v = 0;
-    for (std::size_t k = width; k-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
-    return v;
-  }
   bool read_at(std::uint64_t offset, std::string& out) {
     in_.clear();
     return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(offset)) && in_.read(out.data(), out.size()));
@@ -387,15 +388,13 @@ std::optional<Path> find_executable(const Path& build_dir, std::string_view prog
 Status<std::string> check_windows_executable(const Path& file, std::string_view platform_name) {
   if (platform_name != "windows") return check_failure();
   std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 64> head{};
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return check_failure();
-  if (head[0] != 'M' || head[1] != 'Z') return check_failure();
-  const std::uint32_t pe_offset = std::uint32_t{head[60]} | std::uint32_t{head[61]} << 8 |
-                                  std::uint32_t{head[62]} << 16 | std::uint32_t{head[63]} << 24;
-  std::array<unsigned char, 6> pe{};
-  if (!in.seekg(pe_offset) || !in.read(reinterpret_cast<char*>(pe.data()), pe.size())) return check_failure();
-  constexpr std::array<unsigned char, 6> expected{0x50, 0x45, 0x00, 0x00, 0x64, 0x86};
-  if (pe != expected) return check_failure();
+  std::string head(64, '\0');
+  if (!in.read(head.data(), head.size()) || !head.starts_with("MZ")) return check_failure();
+  std::string pe(6, '\0');
+  if (!in.seekg(static_cast<std::streamoff>(le(head, 60, 4))) || !in.read(pe.data(), pe.size())) {
+    return check_failure();
+  }
+  if (pe != std::string_view("PE\0\0\x64\x86", 6)) return check_failure();
   return ok_status();
 }
 
