@@ -246,31 +246,34 @@ struct ZipFileCloser {
 constexpr zip_uint32_t unix_type_mask = 0170000;
 constexpr zip_uint32_t dos_reparse_point = 0x400;
 
-// Links, and recorded file types other than a regular file or a folder.
-bool is_plain_entry(zip_t* za, zip_uint64_t index) {
+// The system an entry was made on and the attributes it recorded there.
+struct EntryAttributes {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
-  if (opsys == ZIP_OPSYS_UNIX) {
-    const zip_uint32_t type = (attributes >> 16) & unix_type_mask;
+};
+
+std::optional<EntryAttributes> entry_attributes(zip_t* za, zip_uint64_t index) {
+  EntryAttributes a;
+  if (zip_file_get_external_attributes(za, index, 0, &a.opsys, &a.attributes) != 0) return std::nullopt;
+  return a;
+}
+
+// Links, and recorded file types other than a regular file or a folder.
+bool is_plain_entry(const EntryAttributes& a) {
+  if (a.opsys == ZIP_OPSYS_UNIX) {
+    const zip_uint32_t type = (a.attributes >> 16) & unix_type_mask;
     return type == 0 || type == S_IFREG || type == S_IFDIR;
   }
-  if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT) {
-    return (attributes & dos_reparse_point) == 0;
+  if (a.opsys == ZIP_OPSYS_DOS || a.opsys == ZIP_OPSYS_WINDOWS_NTFS || a.opsys == ZIP_OPSYS_VFAT) {
+    return (a.attributes & dos_reparse_point) == 0;
   }
   return true;
 }
 
 // Keeps the owner's execute bits of a recorded Unix mode; everything else is
 // created 0644.
-mode_t file_mode(zip_t* za, zip_uint64_t index) {
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
-      ((attributes >> 16) & 0100) != 0) {
-    return 0755;
-  }
-  return 0644;
+mode_t file_mode(const EntryAttributes& a) {
+  return a.opsys == ZIP_OPSYS_UNIX && ((a.attributes >> 16) & 0100) != 0 ? 0755 : 0644;
 }
 
 }  // namespace
@@ -326,8 +329,9 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     if (is_folder) name.remove_suffix(1);
     if (name.size() > limits.max_name_bytes) return check_failure();
     if (!split_name(name, parts)) return check_failure();
-    if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
-        !is_plain_entry(za.get(), i)) {
+    const auto attributes = entry_attributes(za.get(), i);
+    if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) || !attributes ||
+        !is_plain_entry(*attributes)) {
       return check_failure();
     }
 
@@ -343,7 +347,7 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     File* parent = folders.open(std::span(parts).first(parts.size() - 1));
     if (!parent) return write_failure();
     const int fd = ::openat(parent->native(), std::string(leaf).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode(za.get(), i));
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode(*attributes));
     if (fd < 0) return write_failure();
     File out(fd);
 
