@@ -5,7 +5,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "install/messages.h"
 #include "records/program_table.h"
+#include "records/unicode.h"
 
 namespace vantorel {
 namespace {
@@ -71,14 +71,6 @@ bool is_forbidden(char32_t c) {
   }
 }
 
-// The Unicode blank characters that Windows-style name handling drops at the
-// end of a stem.
-bool is_trailing_blank(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 bool is_reserved_stem(const std::vector<char32_t>& stem) {
   auto equals = [&](std::u32string_view word) {
     return stem.size() == word.size() && std::equal(stem.begin(), stem.end(), word.begin());
@@ -100,7 +92,8 @@ bool component_ok(const std::vector<char32_t>& chars) {
     if (is_forbidden(c)) return false;
   }
   std::vector<char32_t> stem(chars.begin(), std::find(chars.begin(), chars.end(), U'.'));
-  while (!stem.empty() && is_trailing_blank(stem.back())) stem.pop_back();
+  // Windows-style name handling drops these blanks at the end of a stem.
+  while (!stem.empty() && unicode::is_listed_blank(stem.back())) stem.pop_back();
   for (char32_t& c : stem) {
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   }
@@ -119,6 +112,13 @@ bool split_name(std::string_view name, std::vector<std::string_view>& parts) {
     if (slash == std::string_view::npos) return true;
     name.remove_prefix(slash + 1);
   }
+}
+
+// The little-endian number of `width` bytes at `at`.
+std::uint64_t le(std::string_view bytes, std::size_t at, std::size_t width) {
+  std::uint64_t v = 0;
+  for (std::size_t k = width; k-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+  return v;
 }
 
 // ------------------------------------------------------------------ raw names
@@ -174,11 +174,6 @@ class StoredNames {
   }
 
  private:
-  static std::uint64_t le(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t v = 0;
-    for (std::size_t k = width; k-- > 0;) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
-    return v;
-  }
   bool read_at(std::uint64_t offset, std::string& out) {
     in_.clear();
     return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(offset)) && in_.read(out.data(), out.size()));
@@ -251,31 +246,34 @@ struct ZipFileCloser {
 constexpr zip_uint32_t unix_type_mask = 0170000;
 constexpr zip_uint32_t dos_reparse_point = 0x400;
 
-// Links, and recorded file types other than a regular file or a folder.
-bool is_plain_entry(zip_t* za, zip_uint64_t index) {
+// The system an entry was made on and the attributes it recorded there.
+struct EntryAttributes {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
-  if (opsys == ZIP_OPSYS_UNIX) {
-    const zip_uint32_t type = (attributes >> 16) & unix_type_mask;
+};
+
+std::optional<EntryAttributes> entry_attributes(zip_t* za, zip_uint64_t index) {
+  EntryAttributes a;
+  if (zip_file_get_external_attributes(za, index, 0, &a.opsys, &a.attributes) != 0) return std::nullopt;
+  return a;
+}
+
+// Links, and recorded file types other than a regular file or a folder.
+bool is_plain_entry(const EntryAttributes& a) {
+  if (a.opsys == ZIP_OPSYS_UNIX) {
+    const zip_uint32_t type = (a.attributes >> 16) & unix_type_mask;
     return type == 0 || type == S_IFREG || type == S_IFDIR;
   }
-  if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT) {
-    return (attributes & dos_reparse_point) == 0;
+  if (a.opsys == ZIP_OPSYS_DOS || a.opsys == ZIP_OPSYS_WINDOWS_NTFS || a.opsys == ZIP_OPSYS_VFAT) {
+    return (a.attributes & dos_reparse_point) == 0;
   }
   return true;
 }
 
 // Keeps the owner's execute bits of a recorded Unix mode; everything else is
 // created 0644.
-mode_t file_mode(zip_t* za, zip_uint64_t index) {
-  zip_uint8_t opsys = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX &&
-      ((attributes >> 16) & 0100) != 0) {
-    return 0755;
-  }
-  return 0644;
+mode_t file_mode(const EntryAttributes& a) {
+  return a.opsys == ZIP_OPSYS_UNIX && ((a.attributes >> 16) & 0100) != 0 ? 0755 : 0644;
 }
 
 }  // namespace
@@ -324,15 +322,16 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     // The reader's name must be the stored one, byte for byte.
     const auto stored = stored_names.next();
     if (!stored || *stored != st.name) return check_failure();
+    // Each component is decoded below; "/" never falls inside a character,
+    // so the whole name needs no decoding of its own.
     std::string_view name = *stored;
-    std::vector<char32_t> unused;
-    if (!decode_utf8(name, unused)) return check_failure();
     const bool is_folder = !name.empty() && name.back() == '/';
     if (is_folder) name.remove_suffix(1);
     if (name.size() > limits.max_name_bytes) return check_failure();
     if (!split_name(name, parts)) return check_failure();
-    if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
-        !is_plain_entry(za.get(), i)) {
+    const auto attributes = entry_attributes(za.get(), i);
+    if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) || !attributes ||
+        !is_plain_entry(*attributes)) {
       return check_failure();
     }
 
@@ -348,7 +347,7 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     File* parent = folders.open(std::span(parts).first(parts.size() - 1));
     if (!parent) return write_failure();
     const int fd = ::openat(parent->native(), std::string(leaf).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode(za.get(), i));
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode(*attributes));
     if (fd < 0) return write_failure();
     File out(fd);
 
@@ -393,15 +392,13 @@ std::optional<Path> find_executable(const Path& build_dir, std::string_view prog
 Status<std::string> check_windows_executable(const Path& file, std::string_view platform_name) {
   if (platform_name != "windows") return check_failure();
   std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 64> head{};
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return check_failure();
-  if (head[0] != 'M' || head[1] != 'Z') return check_failure();
-  const std::uint32_t pe_offset = std::uint32_t{head[60]} | std::uint32_t{head[61]} << 8 |
-                                  std::uint32_t{head[62]} << 16 | std::uint32_t{head[63]} << 24;
-  std::array<unsigned char, 6> pe{};
-  if (!in.seekg(pe_offset) || !in.read(reinterpret_cast<char*>(pe.data()), pe.size())) return check_failure();
-  constexpr std::array<unsigned char, 6> expected{0x50, 0x45, 0x00, 0x00, 0x64, 0x86};
-  if (pe != expected) return check_failure();
+  std::string head(64, '\0');
+  if (!in.read(head.data(), head.size()) || !head.starts_with("MZ")) return check_failure();
+  std::string pe(6, '\0');
+  if (!in.seekg(static_cast<std::streamoff>(le(head, 60, 4))) || !in.read(pe.data(), pe.size())) {
+    return check_failure();
+  }
+  if (pe != std::string_view("PE\0\0\x64\x86", 6)) return check_failure();
   return ok_status();
 }
 

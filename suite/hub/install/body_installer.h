@@ -53,8 +53,8 @@ class BodyInstaller {
   std::unique_ptr<EVP_MD_CTX, DigestDeleter> digest_;
   std::vector<std::byte> block_;
   std::size_t filled_ = 0;
+  // Every byte taken, stored or still in the block.
   std::uint64_t received_ = 0;
-  std::uint64_t stored_ = 0;
 };
 
 }  // namespace vantorel::detail

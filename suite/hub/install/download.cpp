@@ -74,12 +74,14 @@ Status<std::string> BodyInstaller::finish() {
   if (!executable) return fail(install_messages::invalid_build);
   if (auto checked = check_windows_executable(*executable, package_.platform); !checked) return checked;
 
+  const auto old = read_active_file(dir_);
   std::optional<Build> previous;
-  if (auto launchable = find_launchable_build(dir_, package_.product, package_.platform)) {
-    previous = std::move(launchable->build);
+  if (old) {
+    if (auto launchable = launchable_build_of(dir_, *old, package_.product, package_.platform)) {
+      previous = std::move(launchable->build);
+    }
   }
   const Build current{build->name(), package_.version};
-  const auto old = read_active_file(dir_);
   if (auto written = write_active_file(dir_, Selection{current, previous}); !written) return written;
   build->keep();
 
@@ -97,9 +99,9 @@ Status<std::string> BodyInstaller::store_block() {
   const std::span<const std::byte> data = std::span(block_).first(filled_);
   if (!archive_->file().write_all(data)) return fail(install_messages::write_failed);
   if (EVP_DigestUpdate(digest_.get(), data.data(), data.size()) != 1) return fail(install_messages::write_failed);
-  stored_ += filled_;
   filled_ = 0;
-  progress_.bytes.store(stored_, std::memory_order_relaxed);
+  // The block is empty again, so every byte received is stored.
+  progress_.bytes.store(received_, std::memory_order_relaxed);
   return ok_status();
 }
 

@@ -1,11 +1,10 @@
 #include "install/download.h"
 
 #include "api/client.h"
-#include "assets/settings.h"
 #include "install/body_installer.h"
 #include "install/folders.h"
 #include "install/messages.h"
-#include "records/credentials.h"
+#include "records/stored_login.h"
 
 namespace vantorel {
 
@@ -14,9 +13,7 @@ Status<std::string> download_and_install(const Package& package, HttpAgent& agen
   auto folder = program_dir(package.product);
   if (!folder) return fail(folder.error());
   if (auto sound = check_package(package); !sound) return sound;
-  const std::string expected_base = std::string(settings::service_origin) + "/";
-  if (base != expected_base || token.size() != 46 || !token.starts_with(settings::token_prefix) ||
-      has_invalid_token_char(token.substr(settings::token_prefix.size()))) {
+  if (base != ClientSettings::builtin().expected_base || !has_service_token_form(token)) {
     return fail(install_messages::bad_service);
   }
 

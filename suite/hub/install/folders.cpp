@@ -67,11 +67,9 @@ std::optional<Path> build_dir_path(const Path& program_dir, const Build& build) 
   return path;
 }
 
-std::optional<LaunchableBuild> find_launchable_build(const Path& program_dir, std::string_view program_id,
-                                                     std::string_view platform_name) {
-  const auto selection = read_active_file(program_dir);
-  if (!selection) return std::nullopt;
-  for (const std::optional<Build>& build : {std::optional(selection->current), selection->previous}) {
+std::optional<LaunchableBuild> launchable_build_of(const Path& program_dir, const Selection& selection,
+                                                   std::string_view program_id, std::string_view platform_name) {
+  for (const std::optional<Build>& build : {std::optional(selection.current), selection.previous}) {
     if (!build) continue;
     const auto folder = build_dir_path(program_dir, *build);
     if (!folder) continue;
@@ -80,6 +78,13 @@ std::optional<LaunchableBuild> find_launchable_build(const Path& program_dir, st
     }
   }
   return std::nullopt;
+}
+
+std::optional<LaunchableBuild> find_launchable_build(const Path& program_dir, std::string_view program_id,
+                                                     std::string_view platform_name) {
+  const auto selection = read_active_file(program_dir);
+  if (!selection) return std::nullopt;
+  return launchable_build_of(program_dir, *selection, program_id, platform_name);
 }
 
 std::optional<std::string> installed_version(std::string_view program_id) {

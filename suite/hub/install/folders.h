@@ -82,6 +82,10 @@ struct LaunchableBuild {
 
 // The record's current build, else its previous one, whose folder holds the
 // program's executable.
+std::optional<LaunchableBuild> launchable_build_of(const platform::Path& program_dir, const Selection& selection,
+                                                   std::string_view program_id, std::string_view platform_name);
+
+// The same for the record in "active.json"; none without a readable one.
 std::optional<LaunchableBuild> find_launchable_build(const platform::Path& program_dir, std::string_view program_id,
                                                      std::string_view platform_name);
 

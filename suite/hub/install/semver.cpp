@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "records/json.h"
+
 namespace vantorel {
 namespace {
 
@@ -16,17 +18,6 @@ bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_
 // A numeric identifier: "0" or digits without a leading zero.
 bool is_numeric_identifier(std::string_view s) {
   return !s.empty() && all_digits(s) && (s.size() == 1 || s[0] != '0');
-}
-
-std::optional<std::uint64_t> parse_number(std::string_view s) {
-  if (!is_numeric_identifier(s)) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : s) {
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
 }
 
 // Splits at "."; every identifier must be non-empty and made of [0-9A-Za-z-].
@@ -81,7 +72,9 @@ std::optional<SemVer> parse_semver(std::string_view text) {
   for (std::size_t i = 0; i < 3; ++i) {
     const std::size_t dot = core.find('.');
     if ((i < 2) == (dot == std::string_view::npos)) return std::nullopt;
-    const auto number = parse_number(core.substr(0, dot));
+    // Major, minor and patch follow the count-key rule exactly: digits, no
+    // leading zero, within 64 bits.
+    const auto number = json::parse_count_key(core.substr(0, dot));
     if (!number) return std::nullopt;
     *parts[i] = *number;
     core = i < 2 ? core.substr(dot + 1) : std::string_view();

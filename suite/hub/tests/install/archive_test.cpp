@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,9 +44,6 @@ class ArchiveTest : public ::testing::Test {
       ASSERT_FALSE(result.ok()) << label;
       EXPECT_EQ(result.error(), message_of(outcome)) << label;
     }
-  }
-  std::size_t entries_in_build() const {
-    return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(build()), {}));
   }
 
   testing::TempFolder tmp_;
@@ -288,8 +284,9 @@ TEST(ExecutableCheck, HeaderRule) {
       EXPECT_EQ(result.error(), install_messages::invalid_build) << c.label;
     }
   }
-  EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "linux").ok());
+  // A sound executable, so only the platform can make these fail.
   testing::write_file(tmp / "f.exe", testing::windows_executable());
+  EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "linux").ok());
   EXPECT_FALSE(check_windows_executable(tmp / "f.exe", "macos").ok());
   EXPECT_FALSE(check_windows_executable(tmp / "missing.exe", "windows").ok());
 }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "body_streams.h"
 #include "install/download.h"
