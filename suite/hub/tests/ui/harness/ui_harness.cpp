@@ -91,12 +91,14 @@ ImDrawData& UiHarness::frame(const std::function<void()>& body) {
   return *ImGui::GetDrawData();
 }
 
-ImDrawData& UiHarness::frame(App& app) {
-  return frame([&] {
+std::function<void()> UiHarness::steps_of(App& app) {
+  return [this, &app] {
     app.process_events(toolkit_);
     app.draw_frame(toolkit_);
-  });
+  };
 }
+
+ImDrawData& UiHarness::frame(App& app) { return frame(steps_of(app)); }
 
 void UiHarness::frames(App& app, int count) {
   for (int i = 0; i < count; ++i) frame(app);
@@ -128,10 +130,7 @@ void UiHarness::click(const std::function<void()>& body, ImVec2 position) {
 }
 
 void UiHarness::click(App& app, ImVec2 position) {
-  click([&] {
-    app.process_events(toolkit_);
-    app.draw_frame(toolkit_);
-  }, position);
+  click(steps_of(app), position);
 }
 
 void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers) {
@@ -150,10 +149,7 @@ void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modif
 }
 
 void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
-  press_key([&] {
-    app.process_events(toolkit_);
-    app.draw_frame(toolkit_);
-  }, key, modifiers);
+  press_key(steps_of(app), key, modifiers);
 }
 
 void UiHarness::type_text(std::string_view utf8) {

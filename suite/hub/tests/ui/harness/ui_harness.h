@@ -121,6 +121,9 @@ class UiHarness {
   static ImTextureID font_texture();
 
  private:
+  // The application's two per-frame steps, as the window runs them.
+  std::function<void()> steps_of(App& app);
+
   RecordingToolkit toolkit_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
