@@ -12,17 +12,10 @@ build=${1:-build}
 runs=${2:-15}
 hub=$build/vantorel-hub
 [ -x "$hub" ] || { echo "no $hub: build first" >&2; exit 2; }
+hub=$(realpath "$hub")  # lib.sh moves to the source tree
 
-if [ -z "${DISPLAY:-}" ]; then
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r num <"$fifo"
-  rm -f "$fifo"
-  export DISPLAY=":$num"
-  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-fi
+source "$(dirname "$0")/../../scripts/lib.sh"
+ensure_display
 
 config=$(mktemp -d)
 export XDG_CONFIG_HOME=$config

@@ -1,6 +1,5 @@
 #include "main/actions.h"
 
-#include <algorithm>
 #include <string>
 
 #include "assets/settings.h"

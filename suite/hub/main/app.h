@@ -2,8 +2,7 @@
 // The application object the window loop drives, and the creation steps that
 // belong to the logic: the initial state and the resumption of a stored login.
 #include <functional>
-#include <map>
-#include <string>
+#include <memory>
 
 #include "main/app_state.h"
 #include "main/toolkit.h"

@@ -1,7 +1,6 @@
 #include "main/build_info.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "records/json.h"
 #include "records/program_table.h"
@@ -27,10 +26,8 @@ constexpr auto json_schema(json::Tag<BuildInfo>) {
 }  // namespace
 
 bool wants_build_info(int argc, const char* const* argv) {
-  if (argc < 2 || argv[1] == nullptr) return false;
-  // Byte for byte: the argument's length and every byte, no conversion.
-  return std::strlen(argv[1]) == build_info_option.size() &&
-         std::memcmp(argv[1], build_info_option.data(), build_info_option.size()) == 0;
+  // Byte for byte, no conversion: the length and every byte are compared.
+  return argc >= 2 && argv[1] != nullptr && std::string_view(argv[1]) == build_info_option;
 }
 
 std::string build_info_line() {

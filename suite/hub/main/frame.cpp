@@ -46,13 +46,8 @@ void apply_order(AppState& state, Order order) {
   set_status(state, order_sent_message(price), false);
 }
 
-}  // namespace
-
-std::string order_sent_message(std::uint64_t price) {
-  return "Заявка на " + std::to_string(price) + " ₽ отправлена. После подтверждения оплаты обновите библиотеку.";
-}
-
-void apply_result(AppState& state, Toolkit& /*toolkit*/, WorkerResult result) {
+// Applies one worker result; the operation has already been cleared.
+void apply_result(AppState& state, WorkerResult result) {
   if (!result.ok()) {
     apply_failure(state, result.error());
     return;
@@ -84,6 +79,12 @@ void apply_result(AppState& state, Toolkit& /*toolkit*/, WorkerResult result) {
              result.value());
 }
 
+}  // namespace
+
+std::string order_sent_message(std::uint64_t price) {
+  return "Заявка на " + std::to_string(price) + " ₽ отправлена. После подтверждения оплаты обновите библиотеку.";
+}
+
 void process_events(AppState& state, Toolkit& toolkit) {
   if (state.operation) {
     Polled<WorkerResult> polled = state.operation->receiver.try_receive();
@@ -95,7 +96,7 @@ void process_events(AppState& state, Toolkit& toolkit) {
                                                      : WorkerResult(fail(std::string(interrupted_message)));
     // The worker's own wake-up and the next input bring the next frame.
     state.operation.reset();
-    apply_result(state, toolkit, std::move(result));
+    apply_result(state, std::move(result));
     return;
   }
   if (!state.account_state) return;  // signed out and idle: no timer

@@ -23,9 +23,6 @@ inline constexpr std::string_view launch_requested_message = "Запрос на 
 
 void process_events(AppState& state, Toolkit& toolkit);
 
-// Applies one worker result; the operation has already been cleared.
-void apply_result(AppState& state, Toolkit& toolkit, WorkerResult result);
-
 // "Заявка на <price> ₽ отправлена. …", the price as a plain decimal number.
 std::string order_sent_message(std::uint64_t price);
 

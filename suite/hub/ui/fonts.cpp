@@ -18,6 +18,9 @@ constexpr std::array<float, 19> kBold = {9.5f, 10, 11, 12, 12.5f, 13, 14, 15, 19
                                          22,   23, 24, 26, 27,    29, 31, 32, 37};
 constexpr float kDefaultSize = 13;
 
+// The code points baked for every font (zero-terminated range pairs): Latin
+// with its first extension, Cyrillic, and the punctuation, currency and arrow
+// signs the texts use (— – … « » № ₽ × → ↗ · and more).
 constexpr ImWchar kRanges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 (« » × ·)
     0x0400, 0x045F,  // Cyrillic
@@ -82,7 +85,6 @@ ImFont* add_pair(ImFontAtlas& atlas, float points, float pixels_per_point, bool 
 
 std::span<const float> regular_font_sizes() { return kRegular; }
 std::span<const float> bold_font_sizes() { return kBold; }
-const ImWchar* glyph_ranges() { return kRanges; }
 
 namespace {
 

@@ -17,11 +17,6 @@ namespace vantorel::ui {
 std::span<const float> regular_font_sizes();
 std::span<const float> bold_font_sizes();
 
-// The code points baked for every font (zero-terminated ImGui range pairs):
-// Latin with its first extension, Cyrillic, and the punctuation, currency and
-// arrow signs the texts use (— – … « » № ₽ × → ↗ · and more).
-const ImWchar* glyph_ranges();
-
 // Installs the fonts into the current ImGui context's atlas (replacing what it
 // held), builds the atlas and applies the hub's style (see style.h).
 // pixels_per_point: the window's content scale (1 in tests). An atlas that

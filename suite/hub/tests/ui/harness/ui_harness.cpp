@@ -6,7 +6,6 @@
 
 #include "ui/focus.h"
 #include "ui/fonts.h"
-#include "ui/style.h"
 
 namespace vantorel::testing {
 namespace {
@@ -20,22 +19,17 @@ class CountingWaker final : public RepaintHandle {
   std::shared_ptr<std::atomic<int>> count_;
 };
 
-// Built on first use by install_fonts in a context of its own, then shared by
-// every harness (building it takes longer than most tests).
+// Baked on first use as the window bakes it, then shared by every harness
+// (baking takes longer than most tests).
 ImFontAtlas& shared_atlas() {
   static ImFontAtlas* atlas = [] {
-    auto* shared = new ImFontAtlas();
+    // bake_fonts wants no current context.
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGuiContext* builder = ImGui::CreateContext(shared);
-    ImGui::SetCurrentContext(builder);
-    ui::install_fonts(1.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    shared->GetTexDataAsRGBA32(&pixels, &width, &height);
-    if (pixels == nullptr) throw std::runtime_error("the font atlas has no pixels");
-    shared->SetTexID(UiHarness::font_texture());
-    ImGui::DestroyContext(builder);
+    ImGui::SetCurrentContext(nullptr);
+    ImFontAtlas* shared = ui::bake_fonts(1.0f).release();
     ImGui::SetCurrentContext(previous);
+    if (shared->TexPixelsRGBA32 == nullptr) throw std::runtime_error("the font atlas has no pixels");
+    shared->SetTexID(UiHarness::font_texture());
     return shared;
   }();
   return *atlas;
@@ -74,12 +68,8 @@ UiHarness::UiHarness(ImVec2 display_size, Fonts fonts) {
   io.DeltaTime = 1.0f / 60.0f;
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
-  if (atlas != nullptr) {
-    // What install_fonts sets on the context, for the shared atlas it built.
-    io.FontDefault = ui::font(13, false);
-    io.FontGlobalScale = 1.0f;
-    ui::apply_style(ImGui::GetStyle());
-  }
+  // The shared atlas already holds the fonts: only the context's settings and the style are made.
+  if (atlas != nullptr) ui::install_fonts(1.0f);
 }
 
 UiHarness::~UiHarness() {
@@ -101,12 +91,14 @@ ImDrawData& UiHarness::frame(const std::function<void()>& body) {
   return *ImGui::GetDrawData();
 }
 
-ImDrawData& UiHarness::frame(App& app) {
-  return frame([&] {
+std::function<void()> UiHarness::steps_of(App& app) {
+  return [this, &app] {
     app.process_events(toolkit_);
     app.draw_frame(toolkit_);
-  });
+  };
 }
+
+ImDrawData& UiHarness::frame(App& app) { return frame(steps_of(app)); }
 
 void UiHarness::frames(App& app, int count) {
   for (int i = 0; i < count; ++i) frame(app);
@@ -138,10 +130,7 @@ void UiHarness::click(const std::function<void()>& body, ImVec2 position) {
 }
 
 void UiHarness::click(App& app, ImVec2 position) {
-  click([&] {
-    app.process_events(toolkit_);
-    app.draw_frame(toolkit_);
-  }, position);
+  click(steps_of(app), position);
 }
 
 void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers) {
@@ -160,10 +149,7 @@ void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modif
 }
 
 void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
-  press_key([&] {
-    app.process_events(toolkit_);
-    app.draw_frame(toolkit_);
-  }, key, modifiers);
+  press_key(steps_of(app), key, modifiers);
 }
 
 void UiHarness::type_text(std::string_view utf8) {

@@ -1,6 +1,6 @@
 #pragma once
 // Headless ImGui frames for tests: no X, no GL. A real ImGui context with the
-// hub's fonts (built by install_fonts, with real atlas pixels) and style, a
+// hub's fonts (baked by bake_fonts, with real atlas pixels) and style, a
 // simulated pointer and keyboard, and a toolkit that records what the
 // application asked of it.
 //
@@ -75,7 +75,7 @@ struct KeyModifiers {
 class UiHarness {
  public:
   enum class Fonts {
-    shared,  // the hub's fonts, built once per process by install_fonts and shared
+    shared,  // the hub's fonts, baked once per process by bake_fonts and shared
     none,    // an empty atlas of the context's own: the test installs fonts
              // itself (as create_app does) before the first frame
   };
@@ -121,6 +121,9 @@ class UiHarness {
   static ImTextureID font_texture();
 
  private:
+  // The application's two per-frame steps, as the window runs them.
+  std::function<void()> steps_of(App& app);
+
   RecordingToolkit toolkit_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
