@@ -3,16 +3,11 @@
 // file for the build to compile.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
+#include "process.h"
 #include "temp_folder.h"
-
-extern char** environ;
 
 namespace vantorel::testing {
 namespace {
@@ -20,19 +15,7 @@ namespace {
 // Runs a generator from the build tree; its exit code, -1 when it did not end normally.
 int run_tool(const std::string& tool, std::vector<std::string> args) {
   args.insert(args.begin(), (build_dir() / "tools" / tool).string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return run_process(args).exit_code;
 }
 
 TEST(GeneratorsTest, EmbedWritesEveryByteWithTheSizeAndATrailingZero) {

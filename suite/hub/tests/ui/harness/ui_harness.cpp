@@ -37,11 +37,11 @@ ImFontAtlas& shared_atlas() {
 
 }  // namespace
 
-std::shared_ptr<RepaintHandle> RecordingToolkit::repaint_handle() { return std::make_shared<CountingWaker>(wakes); }
+std::shared_ptr<RepaintHandle> HarnessToolkit::repaint_handle() { return std::make_shared<CountingWaker>(wakes); }
 
-std::optional<WidgetId> RecordingToolkit::focused_widget() const { return ui::keyboard_focus(); }
+std::optional<WidgetId> HarnessToolkit::focused_widget() const { return ui::keyboard_focus(); }
 
-Texture RecordingToolkit::create_texture(std::string_view name, int width, int height,
+Texture HarnessToolkit::create_texture(std::string_view name, int width, int height,
                                          std::span<const std::uint8_t> rgba) {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
   const std::uintptr_t id = 1000 + textures.size();
@@ -49,7 +49,7 @@ Texture RecordingToolkit::create_texture(std::string_view name, int width, int h
   return {id, width, height};
 }
 
-std::optional<std::chrono::milliseconds> RecordingToolkit::earliest_repaint() const {
+std::optional<std::chrono::milliseconds> HarnessToolkit::earliest_repaint() const {
   if (repaints.empty()) return std::nullopt;
   return *std::min_element(repaints.begin(), repaints.end());
 }

@@ -29,7 +29,7 @@ namespace vantorel::testing {
 // Records what the application asks of the toolkit. Focus questions are
 // answered from the harness's real ImGui context, and a focus request is
 // applied at the start of the next harness frame, as the window does.
-class RecordingToolkit final : public Toolkit, public ui::TextureMaker {
+class HarnessToolkit final : public Toolkit, public ui::TextureMaker {
  public:
   struct CreatedTexture {
     std::string name;
@@ -85,7 +85,7 @@ class UiHarness {
   UiHarness(const UiHarness&) = delete;
   UiHarness& operator=(const UiHarness&) = delete;
 
-  RecordingToolkit& toolkit() { return toolkit_; }
+  HarnessToolkit& toolkit() { return toolkit_; }
   ImGuiContext* context() const { return context_; }
 
   void set_display_size(ImVec2 size);
@@ -124,7 +124,7 @@ class UiHarness {
   // The application's two per-frame steps, as the window runs them.
   std::function<void()> steps_of(App& app);
 
-  RecordingToolkit toolkit_;
+  HarnessToolkit toolkit_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
 };
