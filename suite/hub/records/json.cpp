@@ -270,12 +270,6 @@ bool Reader::scan_string(std::string* out, std::string_view* raw, bool allow_esc
   }
 }
 
-bool Reader::enter() {
-  if (depth_ >= max_depth) return fail("recursion limit exceeded");
-  ++depth_;
-  return true;
-}
-
 // ---------------------------------------------------------------- values
 
 bool Reader::read_string(std::string& out, std::string_view expected) {
@@ -372,21 +366,17 @@ bool Reader::skip_value() {
 
 // ---------------------------------------------------------------- containers
 
-bool Reader::begin_object(std::string_view expected) {
-  if (peek() != Kind::object) return fail_type(expected);
-  if (!enter()) return false;
+// Consumes the opening bracket of an object or an array.
+bool Reader::enter(Kind kind, std::string_view expected) {
+  if (peek() != kind) return fail_type(expected);
+  if (first_.size() >= max_depth) return fail("recursion limit exceeded");
   ++p_;
   first_.push_back(true);
   return true;
 }
 
-bool Reader::begin_array(std::string_view expected) {
-  if (peek() != Kind::array) return fail_type(expected);
-  if (!enter()) return false;
-  ++p_;
-  first_.push_back(true);
-  return true;
-}
+bool Reader::begin_object(std::string_view expected) { return enter(Kind::object, expected); }
+bool Reader::begin_array(std::string_view expected) { return enter(Kind::array, expected); }
 
 // Moves past "," or the closing bracket of the innermost container. True when
 // a member or element follows; false when the container closed or on failure.
@@ -396,7 +386,6 @@ bool Reader::step(char close) {
   if (p_ < end_ && *p_ == close) {
     ++p_;
     first_.pop_back();
-    leave();
     return false;
   }
   if (!first_.back()) {
