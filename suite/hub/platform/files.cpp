@@ -15,6 +15,7 @@ namespace vantorel::platform {
 
 using detail::errc_failure;
 using detail::errno_failure;
+using detail::open_retrying;
 
 namespace {
 
@@ -25,15 +26,6 @@ Attributes attributes_from(const struct stat& st) {
   a.regular = S_ISREG(st.st_mode);
   a.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   return a;
-}
-
-// open() that retries when a signal interrupts it (opening a FIFO or a slow file system).
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 // Opens without blocking (a FIFO in the place of a file would hang the caller),
@@ -58,6 +50,14 @@ std::string without_trailing_slashes(std::string text) {
 }  // namespace
 
 namespace detail {
+
+int open_retrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 Path containing_folder(const Path& entry) {
   Path parent = Path(without_trailing_slashes(entry.string())).parent_path();
