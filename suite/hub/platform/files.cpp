@@ -65,13 +65,14 @@ Path containing_folder(const Path& entry) {
 }
 
 Status<std::error_code> sync_folder(const Path& folder) {
-  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno_failure();
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
+  File dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.is_open()) return errno_failure();
+  auto flushed = dir.flush();
   // Some file systems have nothing to sync for a folder and say so with EINVAL.
-  if (rc != 0 && err != EINVAL && err != EROFS) return errno_failure(err);
+  if (!flushed && flushed.error() != std::errc::invalid_argument &&
+      flushed.error() != std::errc::read_only_file_system) {
+    return flushed;
+  }
   return ok_status();
 }
 
@@ -290,8 +291,9 @@ Status<std::error_code> remove_tree(const Path& path) {
   // following a link; each step up opens ".." and checks that it is the folder the
   // walk came from, so a folder moved away meanwhile stops the walk instead of
   // leading it elsewhere.
-  File current(open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!current.is_open()) return errno_failure();
+  auto top_folder = open_directory(path);
+  if (!top_folder) return fail(top_folder.error());
+  File current = std::move(*top_folder);
   std::vector<Level> levels;
   {
     auto top = enter(current.native(), {});
