@@ -15,6 +15,7 @@ namespace vantorel::platform {
 
 using detail::errc_failure;
 using detail::errno_failure;
+using detail::open_retrying;
 
 namespace {
 
@@ -25,15 +26,6 @@ Attributes attributes_from(const struct stat& st) {
   a.regular = S_ISREG(st.st_mode);
   a.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   return a;
-}
-
-// open() that retries when a signal interrupts it (opening a FIFO or a slow file system).
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 // Opens without blocking (a FIFO in the place of a file would hang the caller),
@@ -59,19 +51,28 @@ std::string without_trailing_slashes(std::string text) {
 
 namespace detail {
 
+int open_retrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 Path containing_folder(const Path& entry) {
   Path parent = Path(without_trailing_slashes(entry.string())).parent_path();
   return parent.empty() ? Path(".") : parent;
 }
 
 Status<std::error_code> sync_folder(const Path& folder) {
-  const int fd = open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno_failure();
-  const int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
+  File dir(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.is_open()) return errno_failure();
+  auto flushed = dir.flush();
   // Some file systems have nothing to sync for a folder and say so with EINVAL.
-  if (rc != 0 && err != EINVAL && err != EROFS) return errno_failure(err);
+  if (!flushed && flushed.error() != std::errc::invalid_argument &&
+      flushed.error() != std::errc::read_only_file_system) {
+    return flushed;
+  }
   return ok_status();
 }
 
@@ -290,8 +291,9 @@ Status<std::error_code> remove_tree(const Path& path) {
   // following a link; each step up opens ".." and checks that it is the folder the
   // walk came from, so a folder moved away meanwhile stops the walk instead of
   // leading it elsewhere.
-  File current(open_retrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!current.is_open()) return errno_failure();
+  auto top_folder = open_directory(path);
+  if (!top_folder) return fail(top_folder.error());
+  File current = std::move(*top_folder);
   std::vector<Level> levels;
   {
     auto top = enter(current.native(), {});

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/internal.h"
@@ -121,23 +122,17 @@ Status<std::error_code> start_detached(const Path& executable) {
     }
   }
   ::close(report[1]);
-  if (middle < 0) {
-    ::close(report[0]);
-    return errno_failure(fork_err);
-  }
+  File report_in(report[0]);
+  if (middle < 0) return errno_failure(fork_err);
   int status = 0;
   const bool reaped = wait_for(middle, &status) == middle;
 
-  int child_err = 0;
-  std::size_t got = 0;
-  while (got < sizeof child_err) {
-    const ssize_t n = ::read(report[0], reinterpret_cast<char*>(&child_err) + got, sizeof child_err - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+  const auto sent = report_in.read_up_to(sizeof(int));
+  if (sent && sent->size() == sizeof(int)) {
+    int child_err = 0;
+    std::memcpy(&child_err, sent->data(), sizeof child_err);
+    return errno_failure(child_err);
   }
-  ::close(report[0]);
-  if (got == sizeof child_err) return errno_failure(child_err);
   if (reaped && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     return errc_failure(std::errc::resource_unavailable_try_again);
   }

@@ -75,10 +75,8 @@ std::string random_alphanumeric(std::size_t count) {
 Result<TempFile, std::error_code> TempFile::create(const Path& folder, std::string_view suffix) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     Path path = folder / (".tmp" + random_alphanumeric(kRandomChars) + std::string(suffix));
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd =
+        detail::open_retrying(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0) return TempFile(File(fd), std::move(path));
     if (errno != EEXIST) return errno_failure();
   }

@@ -7,6 +7,8 @@ namespace vantorel::json {
 
 namespace {
 
+constexpr char hex_digits[] = "0123456789abcdef";
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -206,8 +208,10 @@ bool Reader::scan_string(std::string* out, std::string_view* raw, bool allow_esc
       ++p_;
       return true;
     }
-    if (c < 0x20) return fail("control character (\\u" + std::string(1, "0123456789abcdef"[c >> 4]) +
-                              std::string(1, "0123456789abcdef"[c & 15]) + ") while parsing a string");
+    if (c < 0x20) {
+      return fail("control character (\\u" + std::string{hex_digits[c >> 4], hex_digits[c & 15]} +
+                  ") while parsing a string");
+    }
     if (c >= 0x80) {
       const std::size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
                                             reinterpret_cast<const unsigned char*>(end_));
@@ -268,12 +272,6 @@ bool Reader::scan_string(std::string* out, std::string_view* raw, bool allow_esc
     }
     if (out) append_utf8(*out, cp);
   }
-}
-
-bool Reader::enter() {
-  if (depth_ >= max_depth) return fail("recursion limit exceeded");
-  ++depth_;
-  return true;
 }
 
 // ---------------------------------------------------------------- values
@@ -372,21 +370,17 @@ bool Reader::skip_value() {
 
 // ---------------------------------------------------------------- containers
 
-bool Reader::begin_object(std::string_view expected) {
-  if (peek() != Kind::object) return fail_type(expected);
-  if (!enter()) return false;
+// Consumes the opening bracket of an object or an array.
+bool Reader::enter(Kind kind, std::string_view expected) {
+  if (peek() != kind) return fail_type(expected);
+  if (first_.size() >= max_depth) return fail("recursion limit exceeded");
   ++p_;
   first_.push_back(true);
   return true;
 }
 
-bool Reader::begin_array(std::string_view expected) {
-  if (peek() != Kind::array) return fail_type(expected);
-  if (!enter()) return false;
-  ++p_;
-  first_.push_back(true);
-  return true;
-}
+bool Reader::begin_object(std::string_view expected) { return enter(Kind::object, expected); }
+bool Reader::begin_array(std::string_view expected) { return enter(Kind::array, expected); }
 
 // Moves past "," or the closing bracket of the innermost container. True when
 // a member or element follows; false when the container closed or on failure.
@@ -396,7 +390,6 @@ bool Reader::step(char close) {
   if (p_ < end_ && *p_ == close) {
     ++p_;
     first_.pop_back();
-    leave();
     return false;
   }
   if (!first_.back()) {
@@ -457,7 +450,6 @@ std::optional<std::uint64_t> parse_count_key(std::string_view raw) {
 // ---------------------------------------------------------------- writer
 
 void append_quoted(std::string& out, std::string_view s) {
-  static constexpr char hex[] = "0123456789abcdef";
   out.push_back('"');
   std::size_t run = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -476,8 +468,8 @@ void append_quoted(std::string& out, std::string_view s) {
       case '\r': out.push_back('r'); break;
       default:
         out.append("u00");
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 15]);
+        out.push_back(hex_digits[c >> 4]);
+        out.push_back(hex_digits[c & 15]);
     }
   }
   out.append(s.data() + run, s.size() - run);

@@ -161,17 +161,16 @@ class Reader {
   bool fail_range(const Number& n, std::string_view expected);
   bool scan_string(std::string* out, std::string_view* raw, bool allow_escapes);
   bool literal(std::string_view word);
-  bool enter();
+  bool enter(Kind kind, std::string_view expected);
   bool step(char close);
   bool member_key(std::string_view& key, bool raw);
-  void leave() { --depth_; }
   std::string found_kind();
 
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::size_t depth_ = 0;
-  // Per open container: whether a first member/element has been seen.
+  // Per open container: whether a first member/element has been seen. Its size
+  // is the nesting depth.
   std::vector<bool> first_;
   std::string key_scratch_;
   bool failed_ = false;

@@ -4,7 +4,6 @@
 // programs) all walk this one table.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace vantorel {

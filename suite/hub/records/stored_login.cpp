@@ -8,7 +8,6 @@
 namespace vantorel {
 namespace {
 
-namespace fs = std::filesystem;
 using platform::Path;
 
 constexpr std::string_view session_file_name = "session.json";
@@ -30,8 +29,6 @@ class SessionErrorCategory final : public std::error_category {
     return "Unknown session error";
   }
 };
-
-bool is_link_or_folder(const platform::Attributes& a) { return a.directory || a.name_surrogate; }
 
 // The profile folder that holds the lock file: the session folder's parent.
 Result<Path, std::error_code> profile_of(const Path& session_folder) {
@@ -116,13 +113,11 @@ Result<platform::File, std::error_code> lock_profile(const Path& profile_folder)
 std::optional<Saved> read_session_file(const Path& folder) {
   const auto folder_attributes = platform::attributes_of(folder);
   if (!folder_attributes || !platform::is_real_directory(*folder_attributes)) return std::nullopt;
-  const Path path = folder / session_file_name;
-  const auto file_attributes = platform::attributes_of(path);
-  if (!file_attributes || is_link_or_folder(*file_attributes)) return std::nullopt;
-  auto file = platform::open_for_reading(path);
+  // Opening refuses a link, a folder and anything else that is not a plain file.
+  auto file = platform::open_for_reading(folder / session_file_name);
   if (!file) return std::nullopt;
   const auto opened = file->attributes();
-  if (!opened || is_link_or_folder(*opened) || opened->size > session_file_limit) return std::nullopt;
+  if (!opened || opened->size > session_file_limit) return std::nullopt;
   // One byte more than the limit tells a file that grew after the size check.
   const auto bytes = file->read_up_to(session_file_limit + 1);
   if (!bytes || bytes->size() > session_file_limit) return std::nullopt;

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,10 +41,10 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   fs::create_directories(folder);
   const fs::path report = tmp / "report";
   ScopedEnv out("VANTOREL_TEST_REPORT", report.string());
+  // The shell's own status is read with builtins only: while it starts another command
+  // the shell blocks every signal for a moment, and that command could see it so.
   write_program(folder / "program",
                 "#!/bin/sh\n"
-                // Read with builtins only: the shell blocks every signal of its own while it
-                // forks a command, and a forked reader could see that passing state.
                 "{ pwd -P; echo \"$#\";\n"
                 "  while IFS= read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status\n"
                 "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
