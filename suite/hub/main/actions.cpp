@@ -34,7 +34,7 @@ void submit_auth(AppState& state, Toolkit& toolkit) {
   start_auth(state, toolkit, std::move(job));
 }
 
-void set_auth_mode(AppState& state, std::uint8_t mode) {
+void set_auth_mode(AppState& state, AuthMode mode) {
   state.auth_mode = mode;
   state.password.clear();
   state.recovery_code.clear();
@@ -74,10 +74,10 @@ void open_account_page(AppState& state) {
   if (!platform::open_web_address(address)) set_status(state, std::string(account_page_failure_prefix) + address, true);
 }
 
-void select_page(AppState& state, std::uint8_t page) {
+void select_page(AppState& state, Page page) {
   state.page = page;
   state.search.clear();
-  state.library_filter = 0;
+  state.library_filter = LibraryFilter::all;
   state.status_text.clear();
   refresh_installed(state);
 }
@@ -86,7 +86,7 @@ void add_to_selection(AppState& state, std::string program_id) {
   state.order_dialog.reset();
   if (state.account_state && state.selection.size() < max_discount_tier(state.account_state->catalog))
     state.selection.insert(std::move(program_id));
-  state.page = 3;
+  state.page = Page::custom_set;
   state.status_text.clear();
   state.search.clear();
 }
@@ -149,9 +149,9 @@ void show_sign_in(AppState& state) {
   state.recovery_code.clear();
   state.focus_request = true;
   state.retry_available = false;
-  state.auth_mode = 0;
-  state.library_filter = 0;
-  state.page = 0;
+  state.auth_mode = AuthMode::sign_in;
+  state.library_filter = LibraryFilter::all;
+  state.page = Page::library;
 }
 
 void open_order_dialog(AppState& state, Toolkit& toolkit, std::variant<Product, Quote> target) {

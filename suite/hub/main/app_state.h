@@ -29,19 +29,25 @@ namespace vantorel {
 
 using Instant = std::chrono::steady_clock::time_point;
 
+// The form's three modes, the sidebar's four pages and the library's three
+// filter chips; the values are the order in which the screens list them.
+enum class AuthMode : std::uint8_t { sign_in = 0, register_account = 1, reset_password = 2 };
+enum class Page : std::uint8_t { library = 0, updates = 1, subscriptions = 2, custom_set = 3 };
+enum class LibraryFilter : std::uint8_t { all = 0, subscribed = 1, installed = 2 };
+
 // ---------------------------------------------------------------- actions
 
 namespace action {
 struct SubmitAuth {};
 struct SetAuthMode {
-  std::uint8_t mode = 0;  // 0 sign in, 1 register, 2 reset password
+  AuthMode mode = AuthMode::sign_in;
 };
 struct ResumeSession {};
 struct Refresh {};
 struct Logout {};
 struct OpenAccountPage {};
 struct SelectPage {
-  std::uint8_t page = 0;  // 0 library, 1 updates, 2 subscriptions, 3 custom set
+  Page page = Page::library;
 };
 struct OrderProduct {
   Product product;
@@ -180,9 +186,9 @@ struct AppState {
   bool focus_request = true;
   bool status_is_error = false;
   bool retry_available = false;
-  std::uint8_t auth_mode = 0;
-  std::uint8_t library_filter = 0;
-  std::uint8_t page = 0;
+  AuthMode auth_mode = AuthMode::sign_in;
+  LibraryFilter library_filter = LibraryFilter::all;
+  Page page = Page::library;
 
   Runtime runtime;
 };

@@ -70,7 +70,7 @@ void start_operation(AppState& state, Toolkit& toolkit, std::string_view busy_la
 }
 
 void start_auth(AppState& state, Toolkit& toolkit, AuthJob job) {
-  const std::string_view label = job.mode == 2 ? busy_changing_password : busy_checking;
+  const std::string_view label = job.mode == AuthMode::reset_password ? busy_changing_password : busy_checking;
   start_operation(state, toolkit, label, [job = std::move(job)] { return run_auth_job(job); });
 }
 
@@ -107,12 +107,12 @@ void start_launch(AppState& state, Toolkit& toolkit, std::string program_id) {
 WorkerResult run_auth_job(const AuthJob& job) {
   auto client = create_client(false);
   if (!client) return fail(client.error());
-  if (job.mode == 2) {
+  if (job.mode == AuthMode::reset_password) {
     auto reset = reset_password(*client, job.login, job.password, job.recovery_code);
     if (!reset) return fail(reset.error());
     return succeeded<event::PasswordChanged>();
   }
-  auto state = sign_in(*client, job.login, job.password, job.mode == 1);
+  auto state = sign_in(*client, job.login, job.password, job.mode == AuthMode::register_account);
   if (!state) return fail(state.error());
   return succeeded<event::AccountLoaded>(std::move(*state));
 }

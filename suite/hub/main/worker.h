@@ -39,7 +39,7 @@ struct AuthJob {
   std::string login;  // already trimmed and lowered
   std::string password;
   std::string recovery_code;
-  std::uint8_t mode = 0;  // 0 sign in, 1 register, 2 reset password
+  AuthMode mode = AuthMode::sign_in;
 };
 using OrderTarget = std::variant<Product, Quote>;
 

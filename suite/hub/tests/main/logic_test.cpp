@@ -129,11 +129,11 @@ TEST_F(Logic, EveryActionIsDroppedUnappliedWhileAnOperationRuns) {
   state.password = "secret password";
   state.search = "search";
   state.status_text = "status";
-  state.page = 1;
+  state.page = Page::updates;
   const std::vector<UiAction> actions = {
-      action::SubmitAuth{},         action::SetAuthMode{2},         action::ResumeSession{},
+      action::SubmitAuth{},         action::SetAuthMode{AuthMode::reset_password},         action::ResumeSession{},
       action::Refresh{},            action::Logout{},               action::OpenAccountPage{},
-      action::SelectPage{0},        action::OrderProduct{product(id_at(1), 200)},
+      action::SelectPage{Page::library},        action::OrderProduct{product(id_at(1), 200)},
       action::AddToSelection{id_at(2)}, action::OrderSelection{Quote{}}, action::CloseOrderDialog{},
       action::SendOrder{},          action::Install{Package{}},     action::Launch{id_at(0)},
   };
@@ -146,8 +146,8 @@ TEST_F(Logic, EveryActionIsDroppedUnappliedWhileAnOperationRuns) {
     EXPECT_EQ(state.password, "secret password");
     EXPECT_EQ(state.search, "search");
     EXPECT_EQ(state.status_text, "status");
-    EXPECT_EQ(state.page, 1);
-    EXPECT_EQ(state.auth_mode, 0);
+    EXPECT_EQ(state.page, Page::updates);
+    EXPECT_EQ(state.auth_mode, AuthMode::sign_in);
     EXPECT_TRUE(state.order_dialog.has_value());
     EXPECT_TRUE(state.selection.empty());
   }
@@ -171,7 +171,7 @@ TEST(LoginNormalisation, TrimsUnicodeBlanksAndLowersAsciiOnly) {
 }
 
 TEST_F(Logic, SubmitAuthMovesThePasswordOutAndKeepsTheLoginAsTyped) {
-  for (std::uint8_t mode : {0, 1, 2}) {
+  for (AuthMode mode : {AuthMode::sign_in, AuthMode::register_account, AuthMode::reset_password}) {
     SCOPED_TRACE(int(mode));
     held.tasks.clear();
     state.operation.reset();
@@ -184,7 +184,7 @@ TEST_F(Logic, SubmitAuthMovesThePasswordOutAndKeepsTheLoginAsTyped) {
     state.status_text = "old";
     handle_action(state, toolkit, action::SubmitAuth{});
     ASSERT_TRUE(state.operation);
-    EXPECT_EQ(state.operation->busy_label, mode == 2 ? busy_changing_password : busy_checking);
+    EXPECT_EQ(state.operation->busy_label, mode == AuthMode::reset_password ? busy_changing_password : busy_checking);
     EXPECT_EQ(state.login, " Mira ");
     EXPECT_EQ(state.password, "");
     EXPECT_EQ(state.recovery_code, "");
@@ -222,8 +222,8 @@ TEST_F(Logic, SetAuthModeResetsTheFormButNotTheErrorFlag) {
   state.show_password = true;
   state.focus_request = false;
   state.retry_available = true;
-  handle_action(state, toolkit, action::SetAuthMode{1});
-  EXPECT_EQ(state.auth_mode, 1);
+  handle_action(state, toolkit, action::SetAuthMode{AuthMode::register_account});
+  EXPECT_EQ(state.auth_mode, AuthMode::register_account);
   EXPECT_EQ(state.password + state.recovery_code + state.status_text, "");
   EXPECT_TRUE(state.status_is_error);
   EXPECT_FALSE(state.show_password);
@@ -235,10 +235,10 @@ TEST_F(Logic, SetAuthModeResetsTheFormButNotTheErrorFlag) {
 TEST_F(Logic, WithoutAnyLoginRefreshAndLogoutReturnToTheForm) {
   state.status_text = "kept";
   state.status_is_error = true;
-  state.page = 2;
+  state.page = Page::subscriptions;
   handle_action(state, toolkit, action::Refresh{});
   EXPECT_FALSE(state.operation);
-  EXPECT_EQ(state.page, 0);
+  EXPECT_EQ(state.page, Page::library);
   EXPECT_EQ(state.status_text, "kept");
   EXPECT_EQ(toolkit.repaints, 1);
 
@@ -269,14 +269,14 @@ TEST_F(Logic, RefreshWhileSignedInTakesTheSignedInCredentials) {
 TEST_F(Logic, SelectPageResetsSearchFilterAndStatusEvenForTheSamePage) {
   state.account_state = signed_in_state();
   state.installed["stale"] = "1.0.0";
-  for (std::uint8_t page : {2, 2}) {
+  for (Page page : {Page::subscriptions, Page::subscriptions}) {
     state.search = "x";
-    state.library_filter = 2;
+    state.library_filter = LibraryFilter::installed;
     state.status_text = "s";
     handle_action(state, toolkit, action::SelectPage{page});
     EXPECT_EQ(state.page, page);
     EXPECT_EQ(state.search + state.status_text, "");
-    EXPECT_EQ(state.library_filter, 0);
+    EXPECT_EQ(state.library_filter, LibraryFilter::all);
     EXPECT_TRUE(state.installed.empty());  // read again from the (empty) disk
   }
 }
@@ -303,12 +303,12 @@ TEST_F(Logic, AddToSelectionStopsAtTheLargestDiscountTierButAlwaysShowsTheSetPag
     state.selection = c.before;
     state.order_dialog = OrderDraft{product(c.add, 100), std::string(32, '0')};
     state.saved_focus = 5;
-    state.page = 0;
+    state.page = Page::library;
     state.search = "x";
     state.status_text = "y";
     handle_action(state, toolkit, action::AddToSelection{c.add});
     EXPECT_EQ(state.selection, c.after);
-    EXPECT_EQ(state.page, 3);
+    EXPECT_EQ(state.page, Page::custom_set);
     EXPECT_EQ(state.search + state.status_text, "");
     EXPECT_FALSE(state.order_dialog);
     EXPECT_TRUE(toolkit.focus_requests.empty());  // the focus is not given back
@@ -467,7 +467,7 @@ TEST_F(Logic, AnAccountLoadReplacesTheStateAndPrunesPendingPrograms) {
     state.account_state.reset();
     state.selection = {id_at(0), id_at(1), id_at(2)};
     state.order_dialog = OrderDraft{product(id_at(1), 200), std::string(32, 'c')};
-    state.page = 3;
+    state.page = Page::custom_set;
     state.retry_available = true;
     state.status_text = "old";
     state.status_is_error = true;
@@ -484,7 +484,7 @@ TEST_F(Logic, AnAccountLoadReplacesTheStateAndPrunesPendingPrograms) {
     EXPECT_EQ(state.last_refresh, clock.now);
     EXPECT_EQ(state.status_text, notice);
     EXPECT_EQ(state.status_is_error, !notice.empty());
-    EXPECT_EQ(state.page, 3);  // a refresh does not move the user
+    EXPECT_EQ(state.page, Page::custom_set);  // a refresh does not move the user
     EXPECT_TRUE(state.order_dialog);
   }
 }
@@ -505,16 +505,16 @@ TEST_F(Logic, PasswordChangeAndSignOutReturnToTheForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     state.account_state = signed_in_state();
-    state.auth_mode = 2;
+    state.auth_mode = AuthMode::reset_password;
     state.login = "mira";
     state.password = "typed meanwhile";
     state.selection = {id_at(0)};
-    state.page = 2;
+    state.page = Page::subscriptions;
     busy().send(c.event);
     frame(state, toolkit);
     EXPECT_FALSE(state.account_state);
-    EXPECT_EQ(state.auth_mode, 0);
-    EXPECT_EQ(state.page, 0);
+    EXPECT_EQ(state.auth_mode, AuthMode::sign_in);
+    EXPECT_EQ(state.page, Page::library);
     EXPECT_EQ(state.login, c.login_after);
     EXPECT_EQ(state.password, "");
     EXPECT_TRUE(state.selection.empty());
@@ -601,11 +601,11 @@ TEST_F(Logic, TheLibraryRefreshesItselfAfterFiveMinutesButNotUnderAnOpenDialog) 
   // The first idle frame after the dialog closes starts the refresh, and an
   // action chosen later in that frame is dropped.
   handle_action(state, toolkit, action::CloseOrderDialog{});
-  frame(state, toolkit, action::SelectPage{2});
+  frame(state, toolkit, action::SelectPage{Page::subscriptions});
   ASSERT_TRUE(state.operation);
   EXPECT_EQ(state.operation->busy_label, busy_refreshing);
   EXPECT_EQ(state.last_refresh, clock.now);
-  EXPECT_EQ(state.page, 0);
+  EXPECT_EQ(state.page, Page::library);
   EXPECT_EQ(toolkit.delays.back(), 15s);
 }
 
@@ -620,7 +620,9 @@ TEST_F(Logic, TheInitialStateWaitsSignedOutWithTheFocusOnTheLogin) {
   EXPECT_TRUE(s.focus_request);
   EXPECT_EQ(s.last_refresh, clock.now);
   EXPECT_EQ(s.icons.at(id_at(0)).id, 11u);
-  EXPECT_EQ(s.auth_mode + s.page + s.library_filter, 0);
+  EXPECT_EQ(s.auth_mode, AuthMode::sign_in);
+  EXPECT_EQ(s.page, Page::library);
+  EXPECT_EQ(s.library_filter, LibraryFilter::all);
   EXPECT_TRUE(s.login.empty() && s.status_text.empty());
 }
 

@@ -98,7 +98,7 @@ TEST_F(Flow, SignInRegistrationAndPasswordReset) {
   // Registration: a new login is registered first, then signed in.
   show_sign_in(state);
   service.control("DELETE", "/requests");
-  state.auth_mode = 1;
+  state.auth_mode = AuthMode::register_account;
   state.login = "newcomer";
   state.password = password;
   act(action::SubmitAuth{});
@@ -112,7 +112,7 @@ TEST_F(Flow, SignInRegistrationAndPasswordReset) {
   // Password reset with a recovery code: back to the form in sign-in mode.
   show_sign_in(state);
   service.add_account("mira", password, "code-7");
-  state.auth_mode = 2;
+  state.auth_mode = AuthMode::reset_password;
   state.login = "mira";
   state.password = "a brand new password";
   state.recovery_code = " code-7 ";
@@ -120,7 +120,7 @@ TEST_F(Flow, SignInRegistrationAndPasswordReset) {
   EXPECT_EQ(state.operation->busy_label, busy_changing_password);
   ASSERT_TRUE(testing::run_until_idle(state, toolkit));
   expect_status(password_changed_message, false);
-  EXPECT_EQ(state.auth_mode, 0);
+  EXPECT_EQ(state.auth_mode, AuthMode::sign_in);
   EXPECT_EQ(state.login, "mira");
   EXPECT_FALSE(state.account_state);
 
