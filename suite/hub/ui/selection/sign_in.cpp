@@ -1,7 +1,84 @@
 #include "ui/selection/sign_in.h"
 
-namespace vantorel::ui {
+#include "ui/brand_icons.h"
+#include "ui/selection/sign_in_layout.h"
 
-void draw_sign_in_screen(const Area&, AppState&, Rect, ActionSlot&) {}
+namespace vantorel::ui {
+namespace {
+
+constexpr std::string_view login_key = "Логин";
+constexpr std::string_view code_key = "Код восстановления";
+
+void draw_brand_panel(const Area& area, const AppState& state, const SignInLayout& l) {
+  paint_brand_gradient(area, l.panel);
+  heading(area, l.brand_heading, "Vantorel", 31, WHITE);
+  paint_program_icon(area, state, brand_icon_program, l.icon_a, l.icon_a_angle);
+  paint_program_icon(area, state, suite_icon_program, l.icon_b, l.icon_b_angle);
+  text_in_rect(area, l.workspace_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", 11, true, LIGHT_TINT);
+  heading(area, l.suite_heading, "Весь Vantorel", 32, WHITE);
+  wrapped_text_in_rect(area, l.suite_text, "16 программ для творчества и работы в одной библиотеке.", 15, LIGHT_TINT);
+}
+
+void label(const Area& area, Rect rect, std::string_view text) { text_in_rect(area, rect, text, 13, true, DARK_TEXT); }
+
+}  // namespace
+
+void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionSlot& slot) {
+  const AuthMode mode = state.auth_mode;
+  const SignInLayout l = sign_in_layout(window, mode);
+  const SignInModeTexts texts = sign_in_mode_texts(mode);
+  const bool busy = state.operation.has_value();
+
+  draw_brand_panel(area, state, l);
+
+  heading(area, l.title, texts.title, 31, DARK_TEXT);
+  wrapped_text_in_rect(area, l.subtitle, texts.subtitle, 14, MUTED_TEXT);
+
+  label(area, l.login_label, login_key);
+  const Response login = text_field(area, l.login_field, login_key, state.login, false, "Введите логин");
+  // While an operation runs the request waits, so focus does not jump away
+  // from whatever the person is doing until the result is there.
+  if (state.focus_request && !busy) {
+    login.request_focus();
+    state.focus_request = false;
+  }
+
+  if (l.code_field) {
+    label(area, *l.code_label, code_key);
+    // A recovery code is a one-time secret: always masked, "Показать пароль"
+    // unmasks only the password.
+    text_field(area, *l.code_field, code_key, state.recovery_code, true, "Введите код");
+  }
+
+  label(area, l.password_label, texts.password_key);
+  if (l.forgot_link && link_button(area, *l.forgot_link, "Забыли пароль?")) {
+    slot.set(action::SetAuthMode{AuthMode::reset_password});
+  }
+  // Keyed by its label: "Новый пароль" is another widget than "Пароль", so
+  // switching modes starts it without the old cursor and focus.
+  const Response password =
+      text_field(area, l.password_field, texts.password_key, state.password, !state.show_password, texts.password_hint);
+  check_box(area, l.show_password, "Показать пароль", state.show_password);
+
+  const Response primary = filled_button(area, l.primary, texts.primary, ACCENT, WHITE);
+  // A single-line field gives up focus on Enter: that is how Enter in the
+  // login or password field submits. Enter in the code field alone does not.
+  if (primary.clicked || (key_pressed(Key::enter) && (password.lost_focus || login.lost_focus))) {
+    slot.set(action::SubmitAuth{});
+  }
+
+  if (l.back_link) {
+    if (link_button(area, *l.back_link, "Вернуться ко входу") || key_pressed(Key::escape)) {
+      slot.set(action::SetAuthMode{AuthMode::sign_in});
+    }
+  } else {
+    if (link_button(area, *l.create_link, "Создать аккаунт")) slot.set(action::SetAuthMode{AuthMode::register_account});
+    if (state.retry_available && !busy && link_button(area, *l.retry_link, "Повторить вход")) {
+      slot.set(action::ResumeSession{});
+    }
+  }
+
+  draw_status_box(area, state, l.status);
+}
 
 }  // namespace vantorel::ui
