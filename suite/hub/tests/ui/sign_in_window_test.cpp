@@ -1,0 +1,134 @@
+// The real hub under a display against the local test service: a person types
+// the demo login and password at the places the layout gives, presses Enter
+// and is signed in; a wrong password ends in the service's message, drawn in
+// the accent colour in the status box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "process.h"
+#include "temp_folder.h"
+#include "test_service.h"
+#include "ui/selection/sign_in_layout.h"
+#include "x11_window.h"
+
+namespace vantorel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr float kWidth = 1110, kHeight = 750;
+
+void xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/usr/bin/xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ASSERT_EQ(run_process(argv).exit_code, 0);
+}
+
+// One hub with per-user folders of its own, pointed at the service.
+class Hub {
+ public:
+  explicit Hub(const TestService& service) {
+    ProcessOptions options;
+    options.set_env = {{"HOME", home_.path().string()},
+                       {"XDG_DATA_HOME", (home_.path() / "data").string()},
+                       {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
+                       {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service.https_port())}};
+    options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+    process_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, options);
+    window_ = wait_for_window("Vantorel", 15s);
+  }
+
+  bool open() const { return window_.has_value(); }
+  std::string id() const { return std::to_string(*window_); }
+  fs::path session_file() const { return home_.path() / "data" / "Vantorel" / "account-v2" / "session.json"; }
+
+  void click(float x, float y) {
+    xdotool({"mousemove", "--window", id(), std::to_string(int(x)), std::to_string(int(y))});
+    std::this_thread::sleep_for(150ms);
+    xdotool({"click", "1"});
+    std::this_thread::sleep_for(150ms);
+  }
+  void click_centre(ui::Rect r) { click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+  void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+  void key(const std::string& name) { xdotool({"key", name}); }
+
+  // Pixels of the window's rect in the accent's hue (red well above green,
+  // blue above green): the focused field's outline, an error message. Text
+  // is smoothed, so few of its pixels are the accent itself.
+  int accent_pixels(ui::Rect r) {
+    std::ostringstream crop;
+    crop << int(r.width()) << "x" << int(r.height()) << "+" << int(r.x0) << "+" << int(r.y0);
+    const auto png = home_.path() / "shot.png";
+    if (run_process({"/usr/bin/import", "-window", id(), png.string()}).exit_code != 0) return -1;
+    std::istringstream out(
+        run_process({"/usr/bin/convert", png.string(), "-crop", crop.str(), "+repage", "-depth", "8", "txt:-"}).out);
+    int count = 0;
+    for (std::string line; std::getline(out, line);) {
+      int red = 0, green = 0, blue = 0;
+      const auto at = line.find(": (");
+      if (at == std::string::npos || std::sscanf(line.c_str() + at, ": (%d,%d,%d", &red, &green, &blue) != 3) continue;
+      count += red - green >= 40 && blue - green >= 10;
+    }
+    return count;
+  }
+
+ private:
+  TempFolder home_;
+  std::optional<ChildProcess> process_;
+  std::optional<unsigned long> window_;
+};
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return condition();
+}
+
+TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  service.add_account("demo", "vantorel-demo");
+  const ui::SignInLayout layout = ui::sign_in_layout(ui::Rect{0, 0, kWidth, kHeight}, AuthMode::sign_in);
+
+  {
+    Hub hub(service);
+    ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
+    // The window opens with the keyboard in the login field.
+    ASSERT_TRUE(eventually([&] { return hub.accent_pixels(layout.login_field) > 0; }, 10s))
+        << "no focused login field";
+    hub.type("demo");
+    hub.click_centre(layout.password_field);
+    hub.type("vantorel-demo");
+    hub.key("Return");
+    EXPECT_TRUE(eventually([&] { return fs::exists(hub.session_file()); })) << "not signed in";
+  }
+
+  Hub hub(service);
+  ASSERT_TRUE(hub.open());
+  ASSERT_TRUE(eventually([&] { return hub.accent_pixels(layout.login_field) > 0; }, 10s));
+  EXPECT_EQ(hub.accent_pixels(layout.status), 0);
+  hub.type("demo");
+  hub.click_centre(layout.password_field);
+  hub.type("wrong-password-123");
+  hub.key("Return");
+  EXPECT_TRUE(eventually([&] { return hub.accent_pixels(layout.status) > 20; })) << "no error in the status box";
+  EXPECT_FALSE(fs::exists(hub.session_file()));
+  bool login_sent = false;
+  for (const RecordedRequest& request : service.requests()) {
+    login_sent |= request.method == "POST" && request.path == "/v2/login" &&
+                  request.body.find("wrong-password-123") != std::string::npos;
+  }
+  EXPECT_TRUE(login_sent);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
