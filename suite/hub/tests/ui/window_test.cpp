@@ -61,8 +61,14 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
     std::this_thread::sleep_for(100ms);
   }
   EXPECT_GT(std::atoi(colours.c_str()), 1) << "blank window";
-  const std::string corner = run_tool({tool("convert"), shot.string(), "-format", "%[hex:p{2,2}]", "info:"});
-  EXPECT_EQ(corner.substr(0, 6), "FAF9FB");
+  // The first frame is the sign-in screen: the brand panel at the left, the
+  // window's background at the right.
+  const auto pixel = [&](int x, int y) {
+    const std::string at = "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]";
+    return run_tool({tool("convert"), shot.string(), "-format", at, "info:"}).substr(0, 6);
+  };
+  EXPECT_EQ(pixel(2, 2), "2B1D2B");
+  EXPECT_EQ(pixel(1100, 2), "FAF9FB");
 
   ASSERT_TRUE(request_close(*window));
   const auto code = hub.wait_for_exit(10s);
