@@ -564,13 +564,20 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   note_drawn_text(password ? std::string_view("*") : std::string_view(text));
   if (text.empty()) note_drawn_text(hint);
   const std::string hint_text(hint);
+  // Escape only gives the keyboard up: ImGui would also put back the text the
+  // field held when it took focus, losing what was typed.
+  if (g.ActiveId == widget && g.InputTextState.ID == widget && key_pressed(Key::escape)) {
+    g.InputTextState.InitialTextA.resize(static_cast<int>(text.size()) + 1);
+    std::copy(text.begin(), text.end(), g.InputTextState.InitialTextA.Data);
+    g.InputTextState.InitialTextA[static_cast<int>(text.size())] = '\0';
+  }
   Response r;
   r.rect = rect;
   ImGui::PushOverrideID(id);
   r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags, limit_field_text);
   ImGui::PopID();
   r.id = ImGui::GetItemID();
-  ImGui::PopStyleColor(6);
+  ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   r.focused = g.ActiveId == r.id;
   r.hovered = pointer_over(area, rect) && !disabled;
@@ -734,19 +741,35 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::PushClipRect(min_of(child.clip), max_of(child.clip), false);
   ImGui::SetCursorScreenPos(min_of(rect));
   ImGui::SetNextItemWidth(at_least_one(rect.width()));
-  ImGui::PushFont(font(size, bold));
-  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
+  // No font is pushed around BeginCombo: popping it after the menu window
+  // began would take the texture off the menu's draw list. The box takes its
+  // height from the padding and its text is painted by hand, which also keeps
+  // a "##" in the text from hiding the rest (ImGui's own preview would).
   const float pad_y = std::max(0.0f, (rect.height() - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
+  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());  // the arrow
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height));
-  const std::string preview(shown);
-  const bool open = ImGui::BeginCombo(("###" + std::string(id_salt)).c_str(), preview.c_str(),
-                                      ImGuiComboFlags_None);
-  ImGui::PopStyleVar();
+  const std::string label = "###" + std::string(id_salt);
+  const ImGuiID id = ImGui::GetID(label.c_str());
+  ImDrawList* box_draw = window()->DrawList;
+  const float pad_x = ImGui::GetStyle().FramePadding.x;
+  const float frame_height = ImGui::GetFrameHeight();
+  // A tab stop like the kit's other controls (Space opens it), and so are
+  // the menu's rows while it is open: the flag stays until end_combo_box.
+  ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
+  const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
+  if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor();
-  ImGui::PopFont();
+  ImGui::PopStyleVar();
+  {
+    ImFont* face = font(size, bold);
+    const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
+    const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
+    box_draw->AddText(face, size, ImVec2(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2)),
+                      ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
+  }
   Response r;
-  r.id = ctx().LastItemData.ID;
+  r.id = id;
   r.rect = rect;
   r.hovered = pointer_over(area, rect) && !disabled;
   r.focused = has_keyboard_focus(r.id);
@@ -770,6 +793,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
 
 void end_combo_box() {
   ImGui::EndCombo();
+  ImGui::PopItemFlag();
   ImGui::PopClipRect();
   if (!combo_disabled().empty()) {
     if (combo_disabled().back()) ImGui::EndDisabled();
@@ -787,16 +811,17 @@ void close_menu() { ImGui::CloseCurrentPopup(); }
 Response selectable(Area& area, std::string_view text, bool selected, bool enabled) {
   const bool disabled = area_disabled(area) || !enabled;
   note_drawn_text(text);
+  const DisabledScope scope(disabled && !area_disabled(area));
   const std::string label(text);
-  ImGui::PushID(static_cast<int>(automatic_id(text)));
+  ImGui::PushOverrideID(automatic_id(text));
   Response r;
-  r.clicked = ImGui::Selectable("##row", selected, disabled ? ImGuiSelectableFlags_Disabled : 0);
-  const ImRect bb = ctx().LastItemData.Rect;
+  // The text is drawn by hand: ImGui would hide what follows a "##" in it.
+  r.clicked = ImGui::Selectable("##row", selected);
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
-  r.rect = rect_of(bb);
-  ImGui::RenderTextClipped(ImVec2(bb.Min.x + ImGui::GetStyle().FramePadding.x, bb.Min.y), bb.Max, label.c_str(),
-                           label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  r.rect = rect_of(ctx().LastItemData.Rect);
+  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0, r.rect.y0), max_of(r.rect), label.c_str(),
+                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   r.hovered = ImGui::IsItemHovered() && !disabled;
   r.focused = has_keyboard_focus(r.id);
   fill_focus_changes(r);
@@ -832,7 +857,7 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   const FontScope face(13, false);
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
   const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
-  ImGui::RenderTextClipped(at, max_of(rect), begin_of(text), end_of(text), &extent);
+  ImGui::RenderTextClippedEx(window()->DrawList, at, max_of(rect), begin_of(text), end_of(text), &extent);
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);
