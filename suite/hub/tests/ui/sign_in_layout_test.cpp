@@ -59,9 +59,9 @@ struct ModeCase {
 
 TEST(SignInLayout, FormRowsByMode) {
   const ModeCase cases[] = {
-      {1110, 750, AuthMode::sign_in, 149},         {1110, 750, AuthMode::register_account, 149},
-      {1110, 750, AuthMode::reset_password, 111},  {840, 584, AuthMode::sign_in, 66},
-      {840, 584, AuthMode::register_account, 66},  {840, 584, AuthMode::reset_password, 28},
+      {1110, 750, AuthMode::sign_in, 149},        {1110, 750, AuthMode::register_account, 149},
+      {1110, 750, AuthMode::reset_password, 111}, {840, 584, AuthMode::sign_in, 66},
+      {840, 584, AuthMode::register_account, 66}, {840, 584, AuthMode::reset_password, 28},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " mode " << int(c.mode));

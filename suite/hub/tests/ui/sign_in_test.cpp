@@ -8,18 +8,17 @@
 #include <variant>
 #include <vector>
 
-#include "records/credentials.h"
 #include "main/actions.h"
 #include "main/app.h"
+#include "main/frame.h"
+#include "records/credentials.h"
+#include "screen_fixture.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
 #include "ui/semantics.h"
-#include "main/frame.h"
-#include "screen_fixture.h"
 
 namespace vantorel::ui {
 namespace {
-
 
 // The real frame of a state; actions are recorded and, when `apply_actions`
 // is set, applied (workers are kept, not started: run_worker runs one).
@@ -203,8 +202,8 @@ TEST(SignInScreen, RetryLinkOnlyWhileOfferedAndIdle) {
   struct Case {
     bool offered, busy, shown;
   };
-  for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
-                       Case{false, true, false}}) {
+  for (const Case c :
+       {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}, Case{false, true, false}}) {
     SCOPED_TRACE(::testing::Message() << c.offered << c.busy);
     SignInFixture f;
     f.state.retry_available = c.offered;

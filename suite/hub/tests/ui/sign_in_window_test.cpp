@@ -103,8 +103,7 @@ TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
     Hub hub(service);
     ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
     // The window opens with the keyboard in the login field.
-    ASSERT_TRUE(eventually([&] { return hub.accent_pixels(layout.login_field) > 0; }, 10s))
-        << "no focused login field";
+    ASSERT_TRUE(eventually([&] { return hub.accent_pixels(layout.login_field) > 0; }, 10s)) << "no focused login field";
     hub.type("demo");
     hub.click_centre(layout.password_field);
     hub.type("vantorel-demo");

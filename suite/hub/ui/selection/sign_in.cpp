@@ -51,7 +51,8 @@ void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionS
     label(area, *l.code_label, code_key);
     // A recovery code is a one-time secret: always masked, "Показать пароль"
     // unmasks only the password.
-    field_took_keyboard |= text_field(area, *l.code_field, code_key, state.recovery_code, true, "Введите код").gained_focus;
+    field_took_keyboard |=
+        text_field(area, *l.code_field, code_key, state.recovery_code, true, "Введите код").gained_focus;
   }
 
   label(area, l.password_label, texts.password_key);

@@ -24,26 +24,37 @@ struct SignInModeTexts {
 inline SignInModeTexts sign_in_mode_texts(AuthMode mode) {
   switch (mode) {
     case AuthMode::register_account:
-      return {"Создать аккаунт",
-              "Начните логин с латинской буквы. Можно добавить цифры, точку, дефис или подчёркивание.",
-              "Зарегистрироваться", "Пароль", "От 12 символов", 452};
+      return {.title = "Создать аккаунт",
+              .subtitle = "Начните логин с латинской буквы. Можно добавить цифры, точку, дефис или подчёркивание.",
+              .primary = "Зарегистрироваться",
+              .password_key = "Пароль",
+              .password_hint = "От 12 символов",
+              .form_height = 452};
     case AuthMode::reset_password:
-      return {"Новый пароль", "Запросите у администратора код восстановления для своего логина.", "Сменить пароль",
-              "Новый пароль", "От 12 символов", 528};
+      return {.title = "Новый пароль",
+              .subtitle = "Запросите у администратора код восстановления для своего логина.",
+              .primary = "Сменить пароль",
+              .password_key = "Новый пароль",
+              .password_hint = "От 12 символов",
+              .form_height = 528};
     case AuthMode::sign_in:
       break;
   }
-  return {"Вход в Vantorel", "Войдите один раз для всех программ на этом компьютере.", "Войти", "Пароль",
-          "Введите пароль", 452};
+  return {.title = "Вход в Vantorel",
+          .subtitle = "Войдите один раз для всех программ на этом компьютере.",
+          .primary = "Войти",
+          .password_key = "Пароль",
+          .password_hint = "Введите пароль",
+          .form_height = 452};
 }
 
 struct SignInLayout {
   // Brand panel.
   Rect panel;
-  float panel_width = 0;  // U
-  float margin = 0;       // m
-  float column_left = 0;  // bl
-  float column_right = 0; // br
+  float panel_width = 0;   // U
+  float margin = 0;        // m
+  float column_left = 0;   // bl
+  float column_right = 0;  // br
   Rect brand_heading;
   float icon_size = 0;  // Z
   Rect icon_a, icon_b;
