@@ -273,6 +273,22 @@ TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
   EXPECT_EQ(field.text, first_256);
 }
 
+TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
+  UiHarness ui;
+  FieldBody field{ui};
+  bool enter_and_lost = false;
+  const auto body = [&] {
+    field();
+    enter_and_lost |= field.last.lost_focus && ui::key_pressed(ui::Key::enter);
+  };
+  ui.type_into(body, "Логин", "anna");
+  EXPECT_EQ(field.text, "anna");
+  EXPECT_FALSE(enter_and_lost);
+  ui.press_key(body, ImGuiKey_Enter);
+  EXPECT_TRUE(enter_and_lost);
+  EXPECT_EQ(field.text, "anna");
+}
+
 TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
   UiHarness ui;
   FieldBody field{ui, "тайна-123", true, "Пароль"};
@@ -360,7 +376,7 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
     const auto bars = ui.semantics().all(Role::progress_bar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->label, c.text) << c.received << " of " << c.total;
-    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 406, 370, 50));
+    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 419, 370, 24));  // in the box less 6 above and below
   }
 }
 
