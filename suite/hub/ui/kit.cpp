@@ -195,14 +195,20 @@ bool area_disabled(const Area& area) {
   return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
 }
 
-// One line of text in `rect`, vertically centred, cut with an ellipsis.
+// One line of text in `rect`, vertically centred, cut with an ellipsis. A
+// text that holds a line break shows its first line, cut after it.
 void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
   note_drawn_text(text);
+  std::string first_line;
+  if (const auto newline = text.find_first_of("\r\n"); newline != std::string_view::npos) {
+    first_line = std::string(text.substr(0, newline)) + "…";
+    text = first_line;
+  }
   const Area child = child_ui_at(area, rect);
   const Clip clip(child);
   const FontScope face(size, bold);
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const float y = rect.y0 + (rect.height() - extent.y) / 2;
+  const float y = std::round(rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
   ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
                             begin_of(text), end_of(text), &extent);
@@ -654,6 +660,10 @@ void paint_brand_gradient(const Area& area, Rect rect) {
   draw->PrimWriteVtx(ImVec2(rect.x0, rect.y1), uv, BRAND_BOTTOM_LEFT.packed());
   draw->PrimWriteVtx(ImVec2(rect.x1, rect.y1), uv, BRAND_BOTTOM_RIGHT.packed());
   for (const int i : {0, 1, 2, 1, 3, 2}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+  SemanticNode node;
+  node.role = Role::image;
+  node.rect = rect;
+  record_node(std::move(node));
 }
 
 std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
@@ -847,22 +857,29 @@ void spinner(const Area& area, Rect rect, Colour colour) {
 void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
   note_drawn_text(text);
   const Clip clip(area);
-  const ImGuiStyle& style = ImGui::GetStyle();
   ImDrawList* draw = window()->DrawList;
+  // As wide as the rect, at most 24 high, centred in it.
+  const float height = std::min(rect.height(), 24.0f);
+  const float top = std::round(rect.y0 + (rect.height() - height) / 2);
+  const Rect bar{rect.x0, top, rect.x1, top + height};
+  const float rounding = std::min(ImGui::GetStyle().FrameRounding, height / 2);
   const float f = std::clamp(fraction, 0.0f, 1.0f);
-  draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
-  if (f > 0) {
-    ImGui::RenderRectFilledRangeH(draw, im(rect), fill.packed(), 0.0f, f, style.FrameRounding);
-  }
-  const FontScope face(13, false);
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
-  ImGui::RenderTextClippedEx(window()->DrawList, at, max_of(rect), begin_of(text), end_of(text), &extent);
+  draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
+  if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  // The text is white where it lies on the fill and dark beside it.
+  ImFont* face = font(13, false);
+  const ImVec2 extent = face->CalcTextSizeA(13, FLT_MAX, 0, begin_of(text), end_of(text));
+  const ImVec2 at(std::round(bar.x0 + (bar.width() - extent.x) / 2), std::round(bar.y0 + (bar.height() - extent.y) / 2));
+  const float split = bar.x0 + bar.width() * f;
+  const ImVec4 on_fill(bar.x0, bar.y0, std::max(bar.x0, split), bar.y1);
+  const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);
   node.value = std::string(text);
-  node.rect = rect;
+  node.rect = bar;
   record_node(std::move(node));
 }
 
