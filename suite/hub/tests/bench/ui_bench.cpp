@@ -18,9 +18,19 @@ struct ScreenCase {
   ImVec2 size;
 };
 
+// The sign-in form's longest mode, with a message in the status box.
+AppState sign_in_reset_state() {
+  AppState state = signed_out_state();
+  state.auth_mode = AuthMode::reset_password;
+  state.status_text = "Пароль должен содержать от 12 до 256 символов.";
+  state.status_is_error = true;
+  return state;
+}
+
 // One line per screen state worth timing.
 const ScreenCase kScreens[] = {
     {"sign_in", signed_out_state, {1110, 750}},
+    {"sign_in_reset", sign_in_reset_state, {840, 584}},
     {"main_window", signed_in_state, {1110, 750}},
 };
 
