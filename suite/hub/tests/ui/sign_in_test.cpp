@@ -270,6 +270,21 @@ TEST(SignInScreen, NewPasswordKeyIsAnotherFieldWithoutTheOldFocus) {
   EXPECT_EQ(f.state.password, "abc");
 }
 
+// Accent vertices just outside a rectangle: the focus ring around it.
+int ring_vertices(const ImDrawData& data, Rect rect) {
+  int count = 0;
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data.CmdLists[l]->VtxBuffer) {
+      const bool outside =
+          v.pos.x < rect.x0 - 1 || v.pos.x > rect.x1 + 1 || v.pos.y < rect.y0 - 1 || v.pos.y > rect.y1 + 1;
+      const bool near =
+          v.pos.x > rect.x0 - 6 && v.pos.x < rect.x1 + 6 && v.pos.y > rect.y0 - 6 && v.pos.y < rect.y1 + 6;
+      count += outside && near && v.col == ACCENT.packed();
+    }
+  }
+  return count;
+}
+
 TEST(SignInScreen, KeyboardReachesEveryControlInOrderAndActivatesIt) {
   SignInFixture f;
   f.state.retry_available = true;
@@ -293,9 +308,13 @@ TEST(SignInScreen, KeyboardReachesEveryControlInOrderAndActivatesIt) {
   f.actions.clear();
   f.press_key(ImGuiKey_Space);
   EXPECT_EQ(describe(f.actions), resume);
+  // The ring around the primary button shows only while it holds the focus.
+  const Rect button = f.node(Role::button, "Войти").rect;
+  EXPECT_EQ(ring_vertices(f.ui().frame(f.body()), button), 0);
   for (int i = 0; i < 2; ++i) f.press_key(ImGuiKey_Tab, {.shift = true});
   f.frames(1);
   ASSERT_EQ(focused_label(), "Войти");
+  EXPECT_GT(ring_vertices(f.ui().frame(f.body()), button), 0);
   f.actions.clear();
   f.press_key(ImGuiKey_Enter);
   EXPECT_EQ(describe(f.actions), submit);
