@@ -12,6 +12,7 @@
 
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
+#include "ui/style.h"
 
 namespace vantorel::ui {
 namespace {
@@ -252,6 +253,23 @@ int limit_field_text(ImGuiInputTextCallbackData* data) {
   }
   if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
   return 0;
+}
+
+// The frame of a widget ImGui's style draws (check box, combo box, progress
+// track): the style's border colour, 1 point inside, since the light scheme
+// puts white frames on a near-white window without one.
+void paint_style_border(Rect rect, float rounding) {
+  const Rect edge = grow(rect, -0.5f);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ImGuiCol_Border),
+                              std::max(rounding - 0.5f, 0.0f), 0, 1);
+}
+
+// The hub's outline of a hovered or held toolkit widget (see style.h).
+void paint_state_outline(Rect rect, float rounding) {
+  const float inset = kStateOutlineWidth / 2;
+  const Rect edge = grow(rect, -inset);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ACCENT.packed()),
+                              std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
 }
 
 // Whether each open scroll area (innermost last) began a disabled scope.
@@ -724,7 +742,12 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
                                          : r.hovered       ? ImGuiCol_FrameBgHovered
                                                            : ImGuiCol_FrameBg);
   const Rect square = Rect::from_size(rect.x0, top, box, box);
-  ImGui::RenderFrame(min_of(square), max_of(square), frame, true, style.FrameRounding);
+  ImGui::RenderFrame(min_of(square), max_of(square), frame, false, style.FrameRounding);
+  if (r.hovered || held) {
+    paint_state_outline(square, style.FrameRounding);
+  } else {
+    paint_style_border(square, style.FrameRounding);
+  }
   if (value) {
     const float pad = std::max(1.0f, std::floor(box / 6));
     ImGui::RenderCheckMark(window()->DrawList, ImVec2(square.x0 + pad, square.y0 + pad),
@@ -771,7 +794,19 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
+  bool box_hovered = false;
   {
+    ImGuiWindow* box_window = open ? window()->ParentWindow : window();
+    ImGuiWindow* current = ctx().CurrentWindow;
+    ctx().CurrentWindow = box_window;  // the outline belongs to the box, under the open menu
+    const Rect frame = Rect::from_size(rect.x0, rect.y0, at_least_one(rect.width()), frame_height);
+    box_hovered = pointer_over(area, rect) && !disabled;
+    if (box_hovered || open) {
+      paint_state_outline(frame, ImGui::GetStyle().FrameRounding);
+    } else {
+      paint_style_border(frame, ImGui::GetStyle().FrameRounding);
+    }
+    ctx().CurrentWindow = current;
     ImFont* face = font(size, bold);
     const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
     const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
@@ -781,7 +816,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   Response r;
   r.id = id;
   r.rect = rect;
-  r.hovered = pointer_over(area, rect) && !disabled;
+  r.hovered = box_hovered;
   r.focused = has_keyboard_focus(r.id);
   record_widget(Role::combo_box, shown, r, disabled).selected = open;
   if (!open) {
@@ -826,13 +861,15 @@ Response selectable(Area& area, std::string_view text, bool selected, bool enabl
   ImGui::PushOverrideID(automatic_id(text));
   Response r;
   // The text is drawn by hand: ImGui would hide what follows a "##" in it.
-  r.clicked = ImGui::Selectable("##row", selected);
+  // Rows as tall as the kit's other controls, their text inset like a field's.
+  r.clicked = ImGui::Selectable("##row", selected, 0, ImVec2(0, std::round(ImGui::GetFontSize() + 14)));
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
   r.rect = rect_of(ctx().LastItemData.Rect);
-  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0, r.rect.y0), max_of(r.rect), label.c_str(),
-                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0 + 8, r.rect.y0), ImVec2(r.rect.x1 - 8, r.rect.y1),
+                             label.c_str(), label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   r.hovered = ImGui::IsItemHovered() && !disabled;
+  if (r.hovered || ImGui::IsItemActive()) paint_state_outline(r.rect, 0);
   r.focused = has_keyboard_focus(r.id);
   fill_focus_changes(r);
   record_widget(Role::menu_item, text, r, disabled).selected = selected;
@@ -866,6 +903,7 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   const float f = std::clamp(fraction, 0.0f, 1.0f);
   draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
   if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  paint_style_border(bar, rounding);
   // The text is white where it lies on the fill and dark beside it.
   ImFont* face = font(13, false);
   const ImVec2 extent = face->CalcTextSizeA(13, FLT_MAX, 0, begin_of(text), end_of(text));
