@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ui/fonts.h"
@@ -78,22 +79,46 @@ class FontScope {
 const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
+// What the kit remembers per ImGui context: how often each caption came up in
+// this frame, and which widgets held keyboard focus in this frame and the
+// last. ImGui's context hooks turn the frame over and drop it with the context.
+struct ContextMemory {
+  std::unordered_map<ImGuiID, int> captions;
+  std::unordered_set<ImGuiID> focused_before, focused_now;
+};
+
+std::unordered_map<const ImGuiContext*, ContextMemory>& memories() {
+  static std::unordered_map<const ImGuiContext*, ContextMemory> all;
+  return all;
+}
+
+ContextMemory& memory() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  auto [it, fresh] = memories().try_emplace(context);
+  if (fresh) {
+    ImGuiContextHook new_frame;
+    new_frame.Type = ImGuiContextHookType_NewFramePre;
+    new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) {
+      ContextMemory& m = memories()[c];
+      m.captions.clear();
+      m.focused_before.swap(m.focused_now);
+      m.focused_now.clear();
+    };
+    ImGui::AddContextHook(context, &new_frame);
+    ImGuiContextHook shutdown;
+    shutdown.Type = ImGuiContextHookType_Shutdown;
+    shutdown.Callback = [](ImGuiContext* c, ImGuiContextHook*) { memories().erase(c); };
+    ImGui::AddContextHook(context, &shutdown);
+  }
+  return it->second;
+}
+
 // Automatic widget ids: the caption under the current id stack, made unique
 // per frame by how often the same caption came before in the same scope, so
 // a row's "Открыть" keeps its id (and its focus) from frame to frame.
 ImGuiID automatic_id(std::string_view caption) {
-  struct Seen {
-    int frame = -1;
-    std::unordered_map<ImGuiID, int> counts;
-  };
-  static std::unordered_map<const ImGuiContext*, Seen> seen_by_context;
-  Seen& seen = seen_by_context[ImGui::GetCurrentContext()];
-  if (seen.frame != ImGui::GetFrameCount()) {
-    seen.frame = ImGui::GetFrameCount();
-    seen.counts.clear();
-  }
   const ImGuiID base = ImHashStr(caption.data(), caption.size(), window()->IDStack.back());
-  const int occurrence = seen.counts[base]++;
+  const int occurrence = memory().captions[base]++;
   return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
 }
 
@@ -114,27 +139,10 @@ bool has_keyboard_focus(ImGuiID id) {
   return g.NavWindow->RootWindowForNav == window()->RootWindowForNav && !g.NavDisableHighlight;
 }
 
-// Per-context memory of which kit widget held focus in the last frame, so a
-// response can say when focus came or went.
-struct FocusMemory {
-  int frame = -1;
-  std::unordered_map<ImGuiID, bool> previous, current;
-};
-bool had_focus_last_frame(ImGuiID id, bool now) {
-  static std::unordered_map<const ImGuiContext*, FocusMemory> memory;
-  FocusMemory& m = memory[ImGui::GetCurrentContext()];
-  if (m.frame != ImGui::GetFrameCount()) {
-    m.frame = ImGui::GetFrameCount();
-    m.previous.swap(m.current);
-    m.current.clear();
-  }
-  if (now) m.current[id] = true;
-  const auto it = m.previous.find(id);
-  return it != m.previous.end() && it->second;
-}
-
 void fill_focus_changes(Response& r) {
-  const bool before = had_focus_last_frame(r.id, r.focused);
+  ContextMemory& m = memory();
+  if (r.focused) m.focused_now.insert(r.id);
+  const bool before = m.focused_before.count(r.id) != 0;
   r.gained_focus = r.focused && !before;
   r.lost_focus = !r.focused && before;
 }
@@ -563,10 +571,10 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   {
     const Clip clip(child);
     ImDrawList* draw = window()->DrawList;
-    draw->AddRectFilled(min_of(rect), max_of(rect), WHITE.packed(), kFieldRadius);
+    draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(WHITE.packed()), kFieldRadius);
     const float width = focused_at_start ? 1.8f : 1.0f;
     const Rect edge = grow(rect, -width / 2);
-    draw->AddRect(min_of(edge), max_of(edge), (focused_at_start ? ACCENT : FIELD_BORDER).packed(),
+    draw->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32((focused_at_start ? ACCENT : FIELD_BORDER).packed()),
                   kFieldRadius - width / 2, 0, width);
   }
   const Rect inner{rect.x0 + 12, rect.y0 + 3, rect.x1 - 12, rect.y1 - 3};
