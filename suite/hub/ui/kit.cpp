@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/context_memory.h"
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
 #include "ui/style.h"
@@ -80,38 +81,18 @@ const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
 // What the kit remembers per ImGui context: how often each caption came up in
-// this frame, and which widgets held keyboard focus in this frame and the
-// last. ImGui's context hooks turn the frame over and drop it with the context.
+// this frame, and which widgets held keyboard focus in this frame and the last.
 struct ContextMemory {
   std::unordered_map<ImGuiID, int> captions;
   std::unordered_set<ImGuiID> focused_before, focused_now;
+  void new_frame() {
+    captions.clear();
+    focused_before.swap(focused_now);
+    focused_now.clear();
+  }
 };
 
-std::unordered_map<const ImGuiContext*, ContextMemory>& memories() {
-  static std::unordered_map<const ImGuiContext*, ContextMemory> all;
-  return all;
-}
-
-ContextMemory& memory() {
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  auto [it, fresh] = memories().try_emplace(context);
-  if (fresh) {
-    ImGuiContextHook new_frame;
-    new_frame.Type = ImGuiContextHookType_NewFramePre;
-    new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) {
-      ContextMemory& m = memories()[c];
-      m.captions.clear();
-      m.focused_before.swap(m.focused_now);
-      m.focused_now.clear();
-    };
-    ImGui::AddContextHook(context, &new_frame);
-    ImGuiContextHook shutdown;
-    shutdown.Type = ImGuiContextHookType_Shutdown;
-    shutdown.Callback = [](ImGuiContext* c, ImGuiContextHook*) { memories().erase(c); };
-    ImGui::AddContextHook(context, &shutdown);
-  }
-  return it->second;
-}
+ContextMemory& memory() { return context_memory<ContextMemory>(); }
 
 // Automatic widget ids: the caption under the current id stack, made unique
 // per frame by how often the same caption came before in the same scope, so
@@ -203,6 +184,21 @@ SemanticNode& record_widget(Role role, std::string_view label, const Response& r
 bool area_disabled(const Area& area) {
   return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
 }
+
+// What a link or a check box sets up: its child area on the rect (clipped,
+// greyed when disabled) and the 13-point caption face.
+struct CaptionedWidget {
+  CaptionedWidget(const Area& area, Rect rect, std::string_view caption, bool bold)
+      : disabled(area_disabled(area)), scope(area.disabled), child(child_ui_at(area, rect)), clip(child),
+        face(kCaptionSize, bold) {
+    note_drawn_text(caption);
+  }
+  bool disabled;
+  DisabledScope scope;
+  Area child;
+  Clip clip;
+  FontScope face;
+};
 
 // One line of text in `rect`, vertically centred, cut with an ellipsis. A
 // text that holds a line break shows its first line, cut after it.
@@ -522,12 +518,9 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
 }
 
 Response link_button_response(const Area& area, Rect rect, std::string_view text) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(text);
-  const FontScope face(kCaptionSize, true);
+  const CaptionedWidget widget(area, rect, text, true);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
   // The link is its text, placed at the left and centred vertically.
   const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
@@ -726,12 +719,9 @@ void draw_status_box(const Area& area, const AppState& state, Rect rect) {
 // ---------------------------------------------------------------- more widgets
 
 Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(caption);
-  const FontScope face(kCaptionSize, false);
+  const CaptionedWidget widget(area, rect, caption, false);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImGuiStyle& style = ImGui::GetStyle();
   const float box = ImGui::GetFontSize() + style.FramePadding.y * 2;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(caption), end_of(caption), false);
