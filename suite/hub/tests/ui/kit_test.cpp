@@ -494,6 +494,41 @@ TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt)
 }
 
 
+TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScrollsIntoView) {
+  UiHarness ui;
+  std::string search;
+  std::vector<Rect> blocks;
+  const Rect view = Rect::from_size(100, 100, 400, 200);
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::text_field(root, Rect::from_size(100, 50, 300, 35), "Поиск программ", search, false, "");
+    ui::Area list = ui::begin_scroll_area(root, view, ui::id_of("library"));
+    blocks.clear();
+    for (int i = 0; i < 10; ++i) {
+      const Rect block = ui::allocate_block(list, ui::available_width(list) - 8, 72);
+      blocks.push_back(block);
+      const ui::IdScope id(std::to_string(i));
+      const auto r = ui::filled_button(list, Rect{block.x1 - 124, block.y0 + 18, block.x1 - 3, block.y0 + 53},
+                                       "Открыть", ui::WHITE, ui::DARK_TEXT);
+      ui::set_accessible_label(r, "Открыть — Vantorel " + std::to_string(i));
+      ui::scroll_into_view(r, block);
+    }
+    ui::end_scroll_area();
+    ui::end_root_area();
+  };
+  ui.focus_field(body, "Поиск программ");
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Открыть — Vantorel 0");
+  for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  ui.frame(body);
+  ASSERT_EQ(focused_label(ui), "Открыть — Vantorel 4");
+  // Row 4 (72 points each) lies below the 200-point view until it was scrolled in.
+  EXPECT_GE(blocks[4].y0, view.y0 - 0.5f);
+  EXPECT_LE(blocks[4].y1, view.y1 + 0.5f);
+}
+
 // ---------------------------------------------------------------- icons and the action slot
 
 TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
