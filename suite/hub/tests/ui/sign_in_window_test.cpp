@@ -110,6 +110,8 @@ TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
     hub.key("Return");
     EXPECT_TRUE(eventually([&] { return fs::exists(hub.session_file()); })) << "not signed in";
   }
+  // The first window is gone before the second hub opens one of the same title.
+  ASSERT_TRUE(eventually([] { return !wait_for_window("Vantorel", 0ms); }, 10s));
 
   Hub hub(service);
   ASSERT_TRUE(hub.open());
