@@ -613,5 +613,33 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
   EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
 }
 
+// ---------------------------------------------------------------- draw_frame
+
+TEST(KitFrameTest, EveryStateIsDrawnOnTheWindowFillWithoutAnActionWhenNothingHappens) {
+  AppState with_dialog = signed_in_state();
+  with_dialog.order_dialog = OrderDraft{with_dialog.account_state->catalog.bundle, "r-1"};
+  AppState with_quote = signed_in_state();
+  with_quote.order_dialog = OrderDraft{Quote{}, "r-2"};
+  const std::pair<const char*, AppState*> states[] = {
+      {"signed out", nullptr}, {"signed in", nullptr}, {"product dialog", &with_dialog}, {"set dialog", &with_quote}};
+  for (const auto& [name, state] : states) {
+    SCOPED_TRACE(name);
+    ScreenFixture screen(state != nullptr ? std::move(*state)
+                         : std::string_view(name) == "signed out" ? signed_out_state()
+                                                                 : signed_in_state(),
+                         ImVec2(840, 584));
+    screen.frames(3);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    ASSERT_GT(data.CmdListsCount, 0);
+    // The first shape of the frame is the window fill over the whole window.
+    const ImDrawList& list = *data.CmdLists[0];
+    ASSERT_GE(list.VtxBuffer.Size, 4);
+    EXPECT_EQ(list.VtxBuffer[0].col, ui::WINDOW_FILL.packed());
+    EXPECT_EQ(list.VtxBuffer[2].pos.x, 840);
+    EXPECT_EQ(list.VtxBuffer[2].pos.y, 584);
+    EXPECT_TRUE(screen.actions.empty());
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing
