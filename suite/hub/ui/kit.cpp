@@ -432,7 +432,12 @@ void hover_text(const Response& response, std::string_view text) {
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
   ImGui::TextUnformatted(begin_of(text), end_of(text));
   ImGui::PopTextWrapPos();
+  SemanticNode node;
+  node.role = Role::tooltip;
+  node.label = std::string(text);
+  node.rect = rect_of(window()->Rect());
   ImGui::EndTooltip();
+  record_node(std::move(node));
 }
 
 void scroll_into_view(const Response& response, Rect rect, bool force) {

@@ -431,6 +431,11 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   ui.click(body, Role::combo_box, "Выбрать готовый набор");
   ui.frame(body);
   ASSERT_EQ(ui.semantics().all(Role::menu_item).size(), 3u);
+  // Hover texts show for enabled rows only.
+  ui.hover(body, Role::menu_item, rows[0]);
+  EXPECT_TRUE(ui.has(Role::tooltip, "подсказка"));
+  ui.hover(body, Role::menu_item, rows[2]);
+  EXPECT_FALSE(ui.has(Role::tooltip, "подсказка"));
   EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
   EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
   EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
