@@ -646,5 +646,38 @@ TEST(KitFrameTest, EveryStateIsDrawnOnTheWindowFillWithoutAnActionWhenNothingHap
   }
 }
 
+TEST(KitFrameTest, DegenerateRectanglesAndEmptyTextsDrawWithoutTrippingImGui) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  auto [sender, receiver] = make_channel<WorkerResult>();
+  state.operation = Operation{std::move(receiver), "", std::nullopt};
+  std::string text;
+  bool ticked = false;
+  for (const Rect rect : {Rect{10, 10, 10, 10}, Rect{10, 10, 10.5f, 10.5f}, Rect{50, 50, 20, 20},
+                          Rect{-100, -100, -50, -50}, Rect{2000, 2000, 2100, 2100}}) {
+    ui.frame([&] {
+      const ui::Area root = ui::begin_root_area(ui.toolkit());
+      const ui::Area child = ui::child_ui_at(root, rect);
+      ui::filled_button(child, rect, "", ui::WHITE, ui::DARK_TEXT);
+      ui::link_button(child, rect, "");
+      ui::text_field(child, rect, "", text, true, "");
+      ui::text_in_rect(child, rect, "", 13, true, ui::DARK_TEXT);
+      ui::wrapped_text_in_rect(child, rect, "Длинный текст", 13, ui::DARK_TEXT);
+      ui::heading(child, rect, "Заголовок", 31, ui::DARK_TEXT);
+      ui::check_box(child, rect, "", ticked);
+      ui::paint_program_icon(child, state, "paint", rect, 1);
+      ui::paint_brand_gradient(child, rect);
+      ui::draw_status_box(child, state, rect);
+      ui::progress_bar(child, rect, 2, "", ui::ACCENT);
+      if (auto menu = ui::begin_combo_box(child, rect, "c", "", 14, true, ui::ACCENT, 0)) ui::end_combo_box();
+      ui::Area list = ui::begin_scroll_area(child, rect, 1);
+      ui::allocate_block(list, -5, -5);
+      ui::end_scroll_area();
+      ui::end_root_area();
+    });
+  }
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace vantorel::testing
