@@ -75,10 +75,17 @@ std::vector<ProgramRowFacts> select_program_rows(const ProgramListInputs& in) {
   return rows;
 }
 
+std::string program_title(std::string_view name) {
+  constexpr std::string_view product_word = "Vantorel ";
+  // The catalog names most programs with the product word already in front.
+  if (name.starts_with(product_word)) return std::string(name);
+  return std::string(product_word) + std::string(name);
+}
+
 ProgramRowContent describe_program_row(const ProgramRowFacts& facts, Page page) {
   const Product& product = *facts.product;
   ProgramRowContent c;
-  c.title = "Vantorel " + product.name;
+  c.title = program_title(product.name);
   switch (page) {
     case Page::updates:
       c.subtitle = (facts.installed_version ? *facts.installed_version : std::string()) + "  →  " +
@@ -115,7 +122,7 @@ ProgramRowContent describe_program_row(const ProgramRowFacts& facts, Page page) 
     c.status = "По подписке";
     c.button = std::string(no_build_label);
   }
-  c.accessible_label = c.button + " — Vantorel " + product.name;
+  c.accessible_label = c.button + " — " + c.title;
   return c;
 }
 

@@ -59,6 +59,10 @@ struct ProgramListInputs {
 // The programs that get a row, in catalog order.
 std::vector<ProgramRowFacts> select_program_rows(const ProgramListInputs& inputs);
 
+// "Vantorel {name}", without repeating the product word when the name
+// already starts with it ("Vantorel Paint" stays as it is).
+std::string program_title(std::string_view name);
+
 // What a row shows and does.
 struct ProgramRowContent {
   std::string title;
@@ -66,7 +70,7 @@ struct ProgramRowContent {
   std::string status;                // may be empty
   std::string button;                // the button's text, or "Нет сборки" when there is no button
   std::optional<UiAction> action;    // none: the inert "Нет сборки"
-  std::string accessible_label;      // "{button} — Vantorel {name}"
+  std::string accessible_label;      // "{button} — {title}"
 };
 
 ProgramRowContent describe_program_row(const ProgramRowFacts& facts, Page page);
