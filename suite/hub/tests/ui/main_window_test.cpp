@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,144 @@ TEST(MainWindow, ScrollIdFollowsPageFilterAndNeedleInOrder) {
   // Page and filter are hashed in their places: swapping them is another list.
   EXPECT_NE(library_scroll_id(Page::updates, LibraryFilter::installed, ""),
             library_scroll_id(Page::subscriptions, LibraryFilter::subscribed, ""));
+}
+
+// ---------------------------------------------------------------- rows
+
+TEST(ProgramRowsDrawn, ButtonsCarryTheirActionsAndRowsStandBackToBack) {
+  AppState state = signed_in_state();
+  auto& packages = state.account_state->packages;
+  packages = {package_of("paint", "1.10.0"), package_of("vector", "2.0.0", 157'286'400),
+              package_of("vector", "9.9.9")};
+  state.installed = {{"paint", "1.2.0"}};
+  ScreenFixture f(std::move(state));
+  f.apply_actions = false;
+  f.frame();
+
+  EXPECT_TRUE(f.has(Role::label, "Есть обновление"));
+  EXPECT_TRUE(f.has(Role::label, "150 МБ"));  // the first of vector's two packages
+  EXPECT_FALSE(f.has(Role::button, "Нет сборки — Vantorel Photo"));
+  EXPECT_EQ(f.semantics().labelled("Нет сборки").size(), 14u);
+
+  // Rows follow each other every 72 points; the button sits where the row layout puts it.
+  const auto& open = f.node(Role::button, "Открыть — Vantorel Paint");
+  const auto& install = f.node(Role::button, "Установить — Vantorel Vector");
+  EXPECT_FLOAT_EQ(install.rect.y0 - open.rect.y0, 72);
+  const auto& list = *f.semantics().all(Role::scroll_area).front();
+  EXPECT_FLOAT_EQ(open.rect.y0, list.rect.y0 + 18);
+  EXPECT_FLOAT_EQ(open.rect.width(), 121);
+
+  f.click(Role::button, "Установить — Vantorel Vector");
+  auto action = f.take_last_action();
+  ASSERT_TRUE(action && std::holds_alternative<action::Install>(*action));
+  EXPECT_EQ(std::get<action::Install>(*action).package, f.state.account_state->packages[1]);
+  f.click(Role::button, "Открыть — Vantorel Paint");
+  action = f.take_last_action();
+  ASSERT_TRUE(action && std::holds_alternative<action::Launch>(*action));
+  EXPECT_EQ(std::get<action::Launch>(*action).program_id, "paint");
+
+  f.state.page = Page::updates;
+  f.frame();
+  EXPECT_TRUE(f.has(Role::label, "1.2.0  →  1.10.0"));
+  f.click(Role::button, "Обновить — Vantorel Paint");
+  action = f.take_last_action();
+  ASSERT_TRUE(action && std::holds_alternative<action::Install>(*action));
+  EXPECT_EQ(std::get<action::Install>(*action).package.version, "1.10.0");
+
+  f.state.page = Page::subscriptions;
+  f.frame();
+  f.click(Role::button, "В кабинете ↗ — Vantorel Photo");
+  EXPECT_TRUE(std::holds_alternative<action::OpenAccountPage>(*f.take_last_action()));
+}
+
+TEST(ProgramRowsDrawn, EmptyListSaysWhy) {
+  struct Case {
+    Page page;
+    LibraryFilter filter;
+    const char* search;
+    const char* notice;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Page::updates, LibraryFilter::all, "", "", "Все установленные программы обновлены."},
+      {Page::updates, LibraryFilter::all, "", "Не удалось загрузить список сборок.",
+       "Обновите список, чтобы проверить новые версии."},
+      {Page::updates, LibraryFilter::all, "zzz", "Не удалось загрузить список сборок.",
+       "Программ по этому запросу нет."},
+      {Page::library, LibraryFilter::installed, "", "", "Установленных программ пока нет."},
+      {Page::subscriptions, LibraryFilter::installed, "", "", "Установленных программ пока нет."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    AppState state = with_every_build();
+    state.page = c.page;
+    state.library_filter = c.filter;
+    state.search = c.search;
+    state.account_state->notice = c.notice;
+    ScreenFixture f(std::move(state));
+    f.frame();
+    const auto& label = f.node(Role::label, c.message);
+    const auto& list = *f.semantics().all(Role::scroll_area).front();
+    EXPECT_FLOAT_EQ(label.rect.y0, list.rect.y0 + 24);
+  }
+}
+
+TEST(ProgramRowsDrawn, LaterControlOfTheFrameOwnsTheSlot) {
+  // The slot arrives holding what an earlier control of the same frame chose;
+  // a control that fires replaces it, and the rest of the window leaves it be.
+  AppState state = with_every_build();
+  UiHarness ui;
+  std::optional<UiAction> chosen;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ActionSlot slot;
+    slot.set(action::Logout{});
+    ui::draw_main_window(state, root, root.rect, slot);
+    chosen = slot.take();
+    ui::end_root_area();
+  };
+  ui.frame(body);
+  ASSERT_TRUE(chosen && std::holds_alternative<action::Logout>(*chosen));
+  ui.click(body, Role::button, "Установить — Vantorel Paint");
+  ASSERT_TRUE(chosen && std::holds_alternative<action::Install>(*chosen));
+  EXPECT_EQ(std::get<action::Install>(*chosen).package.product, "paint");
+  ui.click(body, Role::button, "Обновить список");
+  EXPECT_TRUE(chosen && std::holds_alternative<action::Refresh>(*chosen));
+}
+
+TEST(ProgramRowsDrawn, BadInputDrawsWithoutFault) {
+  struct Case {
+    const char* name;
+    ImVec2 size;
+    std::function<void(AppState&)> change;
+  };
+  const Case cases[] = {
+      {"programs but no packages", ImVec2(1110, 750), [](AppState&) {}},
+      {"packages for unknown programs and versions that are not semantic", ImVec2(1110, 750),
+       [](AppState& s) {
+         s.account_state->packages = {package_of("nothing", "1.0.0"), package_of("paint", "latest"),
+                                      package_of("vector", "")};
+         s.installed = {{"paint", "1.2"}, {"ghost", "1.0.0"}};
+       }},
+      {"a search of 10,000 characters", ImVec2(1110, 750), [](AppState& s) { s.search = std::string(10'000, 'x'); }},
+      {"a search of blanks", ImVec2(1110, 750), [](AppState& s) { s.search = std::string(10'000, ' '); }},
+      {"an empty catalog", ImVec2(1110, 750), [](AppState& s) { s.account_state->catalog.products.clear(); }},
+      {"the minimum window while busy", ImVec2(840, 584), [](AppState& s) { s.status_text = "Готово."; }},
+      {"a window far below the minimum", ImVec2(200, 120), [](AppState& s) { s.status_text = "Готово."; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppState state = signed_in_state();
+    c.change(state);
+    ScreenFixture f(std::move(state), c.size);
+    f.frames(2);
+    EXPECT_TRUE(f.has(Role::link, "Выйти"));
+  }
+  AppState state = signed_in_state();
+  state.account_state->catalog.products.clear();
+  ScreenFixture f(std::move(state));
+  f.frame();
+  EXPECT_TRUE(f.has(Role::label, "Установленных программ пока нет."));
 }
 
 }  // namespace
