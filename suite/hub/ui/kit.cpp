@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "ui/context_memory.h"
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
+#include "ui/style.h"
 
 namespace vantorel::ui {
 namespace {
@@ -77,22 +80,26 @@ class FontScope {
 const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
+// What the kit remembers per ImGui context: how often each caption came up in
+// this frame, and which widgets held keyboard focus in this frame and the last.
+struct ContextMemory {
+  std::unordered_map<ImGuiID, int> captions;
+  std::unordered_set<ImGuiID> focused_before, focused_now;
+  void new_frame() {
+    captions.clear();
+    focused_before.swap(focused_now);
+    focused_now.clear();
+  }
+};
+
+ContextMemory& memory() { return context_memory<ContextMemory>(); }
+
 // Automatic widget ids: the caption under the current id stack, made unique
 // per frame by how often the same caption came before in the same scope, so
 // a row's "Открыть" keeps its id (and its focus) from frame to frame.
 ImGuiID automatic_id(std::string_view caption) {
-  struct Seen {
-    int frame = -1;
-    std::unordered_map<ImGuiID, int> counts;
-  };
-  static std::unordered_map<const ImGuiContext*, Seen> seen_by_context;
-  Seen& seen = seen_by_context[ImGui::GetCurrentContext()];
-  if (seen.frame != ImGui::GetFrameCount()) {
-    seen.frame = ImGui::GetFrameCount();
-    seen.counts.clear();
-  }
   const ImGuiID base = ImHashStr(caption.data(), caption.size(), window()->IDStack.back());
-  const int occurrence = seen.counts[base]++;
+  const int occurrence = memory().captions[base]++;
   return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
 }
 
@@ -113,27 +120,10 @@ bool has_keyboard_focus(ImGuiID id) {
   return g.NavWindow->RootWindowForNav == window()->RootWindowForNav && !g.NavDisableHighlight;
 }
 
-// Per-context memory of which kit widget held focus in the last frame, so a
-// response can say when focus came or went.
-struct FocusMemory {
-  int frame = -1;
-  std::unordered_map<ImGuiID, bool> previous, current;
-};
-bool had_focus_last_frame(ImGuiID id, bool now) {
-  static std::unordered_map<const ImGuiContext*, FocusMemory> memory;
-  FocusMemory& m = memory[ImGui::GetCurrentContext()];
-  if (m.frame != ImGui::GetFrameCount()) {
-    m.frame = ImGui::GetFrameCount();
-    m.previous.swap(m.current);
-    m.current.clear();
-  }
-  if (now) m.current[id] = true;
-  const auto it = m.previous.find(id);
-  return it != m.previous.end() && it->second;
-}
-
 void fill_focus_changes(Response& r) {
-  const bool before = had_focus_last_frame(r.id, r.focused);
+  ContextMemory& m = memory();
+  if (r.focused) m.focused_now.insert(r.id);
+  const bool before = m.focused_before.count(r.id) != 0;
   r.gained_focus = r.focused && !before;
   r.lost_focus = !r.focused && before;
 }
@@ -195,14 +185,35 @@ bool area_disabled(const Area& area) {
   return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
 }
 
-// One line of text in `rect`, vertically centred, cut with an ellipsis.
+// What a link or a check box sets up: its child area on the rect (clipped,
+// greyed when disabled) and the 13-point caption face.
+struct CaptionedWidget {
+  CaptionedWidget(const Area& area, Rect rect, std::string_view caption, bool bold)
+      : disabled(area_disabled(area)), scope(area.disabled), child(child_ui_at(area, rect)), clip(child),
+        face(kCaptionSize, bold) {
+    note_drawn_text(caption);
+  }
+  bool disabled;
+  DisabledScope scope;
+  Area child;
+  Clip clip;
+  FontScope face;
+};
+
+// One line of text in `rect`, vertically centred, cut with an ellipsis. A
+// text that holds a line break shows its first line, cut after it.
 void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
   note_drawn_text(text);
+  std::string first_line;
+  if (const auto newline = text.find_first_of("\r\n"); newline != std::string_view::npos) {
+    first_line = std::string(text.substr(0, newline)) + "…";
+    text = first_line;
+  }
   const Area child = child_ui_at(area, rect);
   const Clip clip(child);
   const FontScope face(size, bold);
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const float y = rect.y0 + (rect.height() - extent.y) / 2;
+  const float y = std::round(rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
   ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
                             begin_of(text), end_of(text), &extent);
@@ -246,6 +257,23 @@ int limit_field_text(ImGuiInputTextCallbackData* data) {
   }
   if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
   return 0;
+}
+
+// The frame of a widget ImGui's style draws (check box, combo box, progress
+// track): the style's border colour, 1 point inside, since the light scheme
+// puts white frames on a near-white window without one.
+void paint_style_border(Rect rect, float rounding) {
+  const Rect edge = grow(rect, -0.5f);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ImGuiCol_Border),
+                              std::max(rounding - 0.5f, 0.0f), 0, 1);
+}
+
+// The hub's outline of a hovered or held toolkit widget (see style.h).
+void paint_state_outline(Rect rect, float rounding) {
+  const float inset = kStateOutlineWidth / 2;
+  const Rect edge = grow(rect, -inset);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ACCENT.packed()),
+                              std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
 }
 
 // Whether each open scroll area (innermost last) began a disabled scope.
@@ -490,12 +518,9 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
 }
 
 Response link_button_response(const Area& area, Rect rect, std::string_view text) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(text);
-  const FontScope face(kCaptionSize, true);
+  const CaptionedWidget widget(area, rect, text, true);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
   // The link is its text, placed at the left and centred vertically.
   const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
@@ -539,10 +564,10 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   {
     const Clip clip(child);
     ImDrawList* draw = window()->DrawList;
-    draw->AddRectFilled(min_of(rect), max_of(rect), WHITE.packed(), kFieldRadius);
+    draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(WHITE.packed()), kFieldRadius);
     const float width = focused_at_start ? 1.8f : 1.0f;
     const Rect edge = grow(rect, -width / 2);
-    draw->AddRect(min_of(edge), max_of(edge), (focused_at_start ? ACCENT : FIELD_BORDER).packed(),
+    draw->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32((focused_at_start ? ACCENT : FIELD_BORDER).packed()),
                   kFieldRadius - width / 2, 0, width);
   }
   const Rect inner{rect.x0 + 12, rect.y0 + 3, rect.x1 - 12, rect.y1 - 3};
@@ -564,6 +589,13 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   note_drawn_text(password ? std::string_view("*") : std::string_view(text));
   if (text.empty()) note_drawn_text(hint);
   const std::string hint_text(hint);
+  // Escape only gives the keyboard up: ImGui would also put back the text the
+  // field held when it took focus, losing what was typed.
+  if (g.ActiveId == widget && g.InputTextState.ID == widget && key_pressed(Key::escape)) {
+    g.InputTextState.InitialTextA.resize(static_cast<int>(text.size()) + 1);
+    std::copy(text.begin(), text.end(), g.InputTextState.InitialTextA.Data);
+    g.InputTextState.InitialTextA[static_cast<int>(text.size())] = '\0';
+  }
   Response r;
   r.rect = rect;
   ImGui::PushOverrideID(id);
@@ -647,6 +679,10 @@ void paint_brand_gradient(const Area& area, Rect rect) {
   draw->PrimWriteVtx(ImVec2(rect.x0, rect.y1), uv, BRAND_BOTTOM_LEFT.packed());
   draw->PrimWriteVtx(ImVec2(rect.x1, rect.y1), uv, BRAND_BOTTOM_RIGHT.packed());
   for (const int i : {0, 1, 2, 1, 3, 2}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+  SemanticNode node;
+  node.role = Role::image;
+  node.rect = rect;
+  record_node(std::move(node));
 }
 
 std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
@@ -683,12 +719,9 @@ void draw_status_box(const Area& area, const AppState& state, Rect rect) {
 // ---------------------------------------------------------------- more widgets
 
 Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(caption);
-  const FontScope face(kCaptionSize, false);
+  const CaptionedWidget widget(area, rect, caption, false);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImGuiStyle& style = ImGui::GetStyle();
   const float box = ImGui::GetFontSize() + style.FramePadding.y * 2;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(caption), end_of(caption), false);
@@ -707,7 +740,12 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
                                          : r.hovered       ? ImGuiCol_FrameBgHovered
                                                            : ImGuiCol_FrameBg);
   const Rect square = Rect::from_size(rect.x0, top, box, box);
-  ImGui::RenderFrame(min_of(square), max_of(square), frame, true, style.FrameRounding);
+  ImGui::RenderFrame(min_of(square), max_of(square), frame, false, style.FrameRounding);
+  if (r.hovered || held) {
+    paint_state_outline(square, style.FrameRounding);
+  } else {
+    paint_style_border(square, style.FrameRounding);
+  }
   if (value) {
     const float pad = std::max(1.0f, std::floor(box / 6));
     ImGui::RenderCheckMark(window()->DrawList, ImVec2(square.x0 + pad, square.y0 + pad),
@@ -734,21 +772,49 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::PushClipRect(min_of(child.clip), max_of(child.clip), false);
   ImGui::SetCursorScreenPos(min_of(rect));
   ImGui::SetNextItemWidth(at_least_one(rect.width()));
-  ImGui::PushFont(font(size, bold));
-  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
+  // No font is pushed around BeginCombo: popping it after the menu window
+  // began would take the texture off the menu's draw list. The box takes its
+  // height from the padding and its text is painted by hand, which also keeps
+  // a "##" in the text from hiding the rest (ImGui's own preview would).
   const float pad_y = std::max(0.0f, (rect.height() - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
+  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());  // the arrow
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height));
-  const std::string preview(shown);
-  const bool open = ImGui::BeginCombo(("###" + std::string(id_salt)).c_str(), preview.c_str(),
-                                      ImGuiComboFlags_None);
-  ImGui::PopStyleVar();
+  const std::string label = "###" + std::string(id_salt);
+  const ImGuiID id = ImGui::GetID(label.c_str());
+  ImDrawList* box_draw = window()->DrawList;
+  const float pad_x = ImGui::GetStyle().FramePadding.x;
+  const float frame_height = ImGui::GetFrameHeight();
+  // A tab stop like the kit's other controls (Space opens it), and so are
+  // the menu's rows while it is open: the flag stays until end_combo_box.
+  ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
+  const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
+  if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor();
-  ImGui::PopFont();
+  ImGui::PopStyleVar();
+  bool box_hovered = false;
+  {
+    ImGuiWindow* box_window = open ? window()->ParentWindow : window();
+    ImGuiWindow* current = ctx().CurrentWindow;
+    ctx().CurrentWindow = box_window;  // the outline belongs to the box, under the open menu
+    const Rect frame = Rect::from_size(rect.x0, rect.y0, at_least_one(rect.width()), frame_height);
+    box_hovered = pointer_over(area, rect) && !disabled;
+    if (box_hovered || open) {
+      paint_state_outline(frame, ImGui::GetStyle().FrameRounding);
+    } else {
+      paint_style_border(frame, ImGui::GetStyle().FrameRounding);
+    }
+    ctx().CurrentWindow = current;
+    ImFont* face = font(size, bold);
+    const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
+    const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
+    box_draw->AddText(face, size, ImVec2(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2)),
+                      ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
+  }
   Response r;
-  r.id = ctx().LastItemData.ID;
+  r.id = id;
   r.rect = rect;
-  r.hovered = pointer_over(area, rect) && !disabled;
+  r.hovered = box_hovered;
   r.focused = has_keyboard_focus(r.id);
   record_widget(Role::combo_box, shown, r, disabled).selected = open;
   if (!open) {
@@ -770,6 +836,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
 
 void end_combo_box() {
   ImGui::EndCombo();
+  ImGui::PopItemFlag();
   ImGui::PopClipRect();
   if (!combo_disabled().empty()) {
     if (combo_disabled().back()) ImGui::EndDisabled();
@@ -787,17 +854,20 @@ void close_menu() { ImGui::CloseCurrentPopup(); }
 Response selectable(Area& area, std::string_view text, bool selected, bool enabled) {
   const bool disabled = area_disabled(area) || !enabled;
   note_drawn_text(text);
+  const DisabledScope scope(disabled && !area_disabled(area));
   const std::string label(text);
-  ImGui::PushID(static_cast<int>(automatic_id(text)));
+  ImGui::PushOverrideID(automatic_id(text));
   Response r;
-  r.clicked = ImGui::Selectable("##row", selected, disabled ? ImGuiSelectableFlags_Disabled : 0);
-  const ImRect bb = ctx().LastItemData.Rect;
+  // The text is drawn by hand: ImGui would hide what follows a "##" in it.
+  // Rows as tall as the kit's other controls, their text inset like a field's.
+  r.clicked = ImGui::Selectable("##row", selected, 0, ImVec2(0, std::round(ImGui::GetFontSize() + 14)));
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
-  r.rect = rect_of(bb);
-  ImGui::RenderTextClipped(ImVec2(bb.Min.x + ImGui::GetStyle().FramePadding.x, bb.Min.y), bb.Max, label.c_str(),
-                           label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  r.rect = rect_of(ctx().LastItemData.Rect);
+  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0 + 8, r.rect.y0), ImVec2(r.rect.x1 - 8, r.rect.y1),
+                             label.c_str(), label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   r.hovered = ImGui::IsItemHovered() && !disabled;
+  if (r.hovered || ImGui::IsItemActive()) paint_state_outline(r.rect, 0);
   r.focused = has_keyboard_focus(r.id);
   fill_focus_changes(r);
   record_widget(Role::menu_item, text, r, disabled).selected = selected;
@@ -822,22 +892,30 @@ void spinner(const Area& area, Rect rect, Colour colour) {
 void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
   note_drawn_text(text);
   const Clip clip(area);
-  const ImGuiStyle& style = ImGui::GetStyle();
   ImDrawList* draw = window()->DrawList;
+  // As wide as the rect, at most 24 high, centred in it.
+  const float height = std::min(rect.height(), 24.0f);
+  const float top = std::round(rect.y0 + (rect.height() - height) / 2);
+  const Rect bar{rect.x0, top, rect.x1, top + height};
+  const float rounding = std::min(ImGui::GetStyle().FrameRounding, height / 2);
   const float f = std::clamp(fraction, 0.0f, 1.0f);
-  draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
-  if (f > 0) {
-    ImGui::RenderRectFilledRangeH(draw, im(rect), fill.packed(), 0.0f, f, style.FrameRounding);
-  }
-  const FontScope face(13, false);
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
-  ImGui::RenderTextClipped(at, max_of(rect), begin_of(text), end_of(text), &extent);
+  draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
+  if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  paint_style_border(bar, rounding);
+  // The text is white where it lies on the fill and dark beside it.
+  ImFont* face = font(13, false);
+  const ImVec2 extent = face->CalcTextSizeA(13, FLT_MAX, 0, begin_of(text), end_of(text));
+  const ImVec2 at(std::round(bar.x0 + (bar.width() - extent.x) / 2), std::round(bar.y0 + (bar.height() - extent.y) / 2));
+  const float split = bar.x0 + bar.width() * f;
+  const ImVec4 on_fill(bar.x0, bar.y0, std::max(bar.x0, split), bar.y1);
+  const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);
   node.value = std::string(text);
-  node.rect = rect;
+  node.rect = bar;
   record_node(std::move(node));
 }
 

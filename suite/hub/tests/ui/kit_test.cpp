@@ -273,6 +273,22 @@ TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
   EXPECT_EQ(field.text, first_256);
 }
 
+TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
+  UiHarness ui;
+  FieldBody field{ui};
+  bool enter_and_lost = false;
+  const auto body = [&] {
+    field();
+    enter_and_lost |= field.last.lost_focus && ui::key_pressed(ui::Key::enter);
+  };
+  ui.type_into(body, "Логин", "anna");
+  EXPECT_EQ(field.text, "anna");
+  EXPECT_FALSE(enter_and_lost);
+  ui.press_key(body, ImGuiKey_Enter);
+  EXPECT_TRUE(enter_and_lost);
+  EXPECT_EQ(field.text, "anna");
+}
+
 TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
   UiHarness ui;
   FieldBody field{ui, "тайна-123", true, "Пароль"};
@@ -360,7 +376,7 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
     const auto bars = ui.semantics().all(Role::progress_bar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->label, c.text) << c.received << " of " << c.total;
-    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 406, 370, 50));
+    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 419, 370, 24));  // in the box less 6 above and below
   }
 }
 
@@ -386,6 +402,215 @@ TEST(KitBrandTest, GradientIsOneMeshWithCornerColoursInOrderSplitAlongTheOtherDi
   }
   const ImDrawIdx indices[] = {0, 1, 2, 1, 3, 2};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(list.IdxBuffer[i], indices[i]);
+}
+
+
+// ---------------------------------------------------------------- combo box, rows, scroll areas
+
+TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
+  UiHarness ui;
+  std::optional<int> chosen;
+  const char* rows[] = {"Для фото · 2 шт. · 1 000 ₽", "Для звука · 3 шт. · 1 500 ₽", "Всё ## сразу · 4 шт. · Уже есть заявка"};
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    if (auto menu = ui::begin_combo_box(root, Rect::from_size(100, 100, 300, 40), "named-offers",
+                                        "Выбрать готовый набор", 14, true, ui::ACCENT, 250)) {
+      ui::set_menu_width(*menu, 280);
+      for (int i = 0; i < 3; ++i) {
+        const ui::Response row = ui::selectable(*menu, rows[i], i == 1, i != 2);
+        ui::hover_text(row, "подсказка");
+        if (row.clicked) {
+          chosen = i;
+          ui::close_menu();
+        }
+      }
+      ui::end_combo_box();
+    }
+    ui::end_root_area();
+  };
+  ui.click(body, Role::combo_box, "Выбрать готовый набор");
+  ui.frame(body);
+  ASSERT_EQ(ui.semantics().all(Role::menu_item).size(), 3u);
+  EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
+  EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
+  EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
+  ui.click(body, Role::menu_item, rows[2]);
+  EXPECT_FALSE(chosen);
+  ui.click(body, Role::menu_item, rows[0]);
+  EXPECT_EQ(chosen, 0);
+  ui.frame(body);
+  EXPECT_TRUE(ui.semantics().all(Role::menu_item).empty());
+}
+
+TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt) {
+  UiHarness ui;
+  const Rect view = Rect::from_size(100, 100, 400, 300);
+  std::string salt = "library";
+  int reveal = -1;
+  std::vector<Rect> blocks;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::Area list = ui::begin_scroll_area(root, view, ui::IdHash().add(salt).value());
+    ui::add_space(list, 4);
+    blocks.clear();
+    for (int i = 0; i < 30; ++i) {
+      const Rect block = ui::allocate_block(list, ui::available_width(list) - 10, 66);
+      blocks.push_back(block);
+      const ui::IdScope id(std::to_string(i));
+      const ui::Response r = ui::filled_button(list, Rect{block.x0, block.y0, block.x1, block.y0 + 56}, "Открыть",
+                                               ui::WHITE, ui::DARK_TEXT);
+      ui::scroll_into_view(r, block, i == reveal);
+    }
+    ui::end_scroll_area();
+    ui::end_root_area();
+  };
+  ui.frame(body);
+  ASSERT_EQ(blocks.size(), 30u);
+  EXPECT_EQ(blocks[0].y0, 104);
+  EXPECT_EQ(blocks[1].y0, 170);
+  EXPECT_LE(blocks[0].width(), 390);
+  // Thirty buttons with one caption are thirty widgets.
+  std::vector<ImGuiID> ids;
+  for (const auto* n : ui.semantics().all(Role::button)) ids.push_back(n->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), 30);
+
+  reveal = 20;
+  ui.frame(body);
+  reveal = -1;
+  ui.frame(body);
+  EXPECT_GE(blocks[20].y0, view.y0);
+  EXPECT_LE(blocks[20].y1, view.y1 + 0.5f);
+  EXPECT_GT(blocks[20].y1, view.y1 - 10);  // as little scrolling as possible: the block sits at the bottom
+
+  salt = "library-2";  // another id: its own offset, from the top
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(blocks[0].y0, 104);
+  salt = "library";
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_LT(blocks[0].y0, 100);
+}
+
+
+TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScrollsIntoView) {
+  UiHarness ui;
+  std::string search;
+  std::vector<Rect> blocks;
+  const Rect view = Rect::from_size(100, 100, 400, 200);
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::text_field(root, Rect::from_size(100, 50, 300, 35), "Поиск программ", search, false, "");
+    ui::Area list = ui::begin_scroll_area(root, view, ui::id_of("library"));
+    blocks.clear();
+    for (int i = 0; i < 10; ++i) {
+      const Rect block = ui::allocate_block(list, ui::available_width(list) - 8, 72);
+      blocks.push_back(block);
+      const ui::IdScope id(std::to_string(i));
+      const auto r = ui::filled_button(list, Rect{block.x1 - 124, block.y0 + 18, block.x1 - 3, block.y0 + 53},
+                                       "Открыть", ui::WHITE, ui::DARK_TEXT);
+      ui::set_accessible_label(r, "Открыть — Vantorel " + std::to_string(i));
+      ui::scroll_into_view(r, block);
+    }
+    ui::end_scroll_area();
+    ui::end_root_area();
+  };
+  ui.focus_field(body, "Поиск программ");
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Открыть — Vantorel 0");
+  for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  ui.frame(body);
+  ASSERT_EQ(focused_label(ui), "Открыть — Vantorel 4");
+  // Row 4 (72 points each) lies below the 200-point view until it was scrolled in.
+  EXPECT_GE(blocks[4].y0, view.y0 - 0.5f);
+  EXPECT_LE(blocks[4].y1, view.y1 + 0.5f);
+}
+
+// ---------------------------------------------------------------- icons and the action slot
+
+TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  const ImTextureID paint = reinterpret_cast<ImTextureID>(state.icons.at("paint").id);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(2, 2);
+  float angle = 0;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::paint_program_icon(root, state, "paint", Rect{10.3f, 20.2f, 50.3f, 60.2f}, angle);
+    ui::paint_program_icon(root, state, "no-such-program", Rect{100, 100, 140, 140}, 0);
+    ui::end_root_area();
+  };
+  auto corners = [&] {
+    std::vector<ImVec2> out;
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+      const ImDrawList& list = *data.CmdLists[l];
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.GetTexID() == paint) {
+          for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+            const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]];
+            if (std::find_if(out.begin(), out.end(), [&](ImVec2 p) { return p.x == v.pos.x && p.y == v.pos.y; }) ==
+                out.end()) {
+              out.push_back(v.pos);
+            }
+          }
+        }
+      }
+    }
+    return out;
+  };
+  ui.frame(body);
+  EXPECT_EQ(ui.drawn_textures(), std::vector<ImTextureID>{paint});  // one icon, none for the unknown program
+  auto flat = corners();
+  ASSERT_EQ(flat.size(), 4u);
+  EXPECT_FLOAT_EQ(flat[0].x, 10.5f);  // 20.6 physical pixels round to 21
+  EXPECT_FLOAT_EQ(flat[0].y, 20.0f);
+  EXPECT_FLOAT_EQ(flat[2].x, 50.5f);
+  EXPECT_FLOAT_EQ(flat[2].y, 60.0f);
+  // A quarter turn clockwise takes the image's top-left corner to the top right.
+  angle = IM_PI / 2;
+  ui.frame(body);
+  const auto turned = corners();
+  ASSERT_EQ(turned.size(), 4u);
+  EXPECT_NEAR(turned[0].x, 50.5f, 1e-3);
+  EXPECT_NEAR(turned[0].y, 20.0f, 1e-3);
+}
+
+TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheSlot) {
+  UiHarness ui;
+  ActionSlot slot;
+  std::optional<ui::Response> first;
+  bool focus_first = true;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    const auto a = ui::filled_button(root, Rect::from_size(100, 100, 200, 40), "Отправить заявку", ui::ACCENT,
+                                     ui::WHITE);
+    if (std::exchange(focus_first, false)) a.request_focus();
+    if (a.clicked) slot.set(action::SendOrder{});
+    if (ui::filled_button(root, Rect::from_size(100, 200, 200, 40), "Отмена", ui::SECONDARY_FILL, ui::DARK_TEXT)
+            .clicked) {
+      slot.set(action::CloseOrderDialog{});
+    }
+    ui::end_root_area();
+  };
+  ui.frame(body);
+  ui.move_pointer(ImVec2(200, 220));
+  ui.frame(body);
+  ui.frame(body);
+  ASSERT_TRUE(ui.node(Role::button, "Отправить заявку").focused);
+  ui.pointer_down();
+  ui.frame(body);
+  EXPECT_FALSE(slot.has_action());
+  // The pointer lets go over "Отмена" in the frame in which Enter presses the focused button.
+  ui.pointer_up();
+  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = true;
+  ui.frame(body);
+  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
+  ASSERT_TRUE(slot.has_action());
+  EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
 }
 
 }  // namespace
