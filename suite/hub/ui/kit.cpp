@@ -98,7 +98,10 @@ ContextMemory& memory() { return context_memory<ContextMemory>(); }
 // per frame by how often the same caption came before in the same scope, so
 // a row's "Открыть" keeps its id (and its focus) from frame to frame.
 ImGuiID automatic_id(std::string_view caption) {
-  const ImGuiID base = ImHashStr(caption.data(), caption.size(), window()->IDStack.back());
+  // Hashed by length (ImHashStr reads an empty text up to a terminator), and
+  // salted so an empty caption does not give the window's own id.
+  constexpr ImGuiID kKitSalt = 0x6b697431u;
+  const ImGuiID base = ImHashData(caption.data(), caption.size(), window()->IDStack.back() ^ kKitSalt);
   const int occurrence = memory().captions[base]++;
   return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
 }
@@ -226,7 +229,7 @@ Response label_response(const Area& area, Rect rect, Role role, std::string_view
   r.hovered = pointer_over(area, rect);
   // Labels take no input; their semantic node is keyed by a text id so that
   // set_role and mark_live_region can find it.
-  r.id = ImHashStr(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
+  r.id = ImHashData(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
   SemanticNode node;
   node.role = role;
   node.label = std::string(text);
@@ -392,7 +395,10 @@ IdHash& IdHash::add(std::uint64_t number) {
 
 ImGuiID id_of(std::string_view text) { return IdHash().add(text).value(); }
 
-IdScope::IdScope(std::string_view salt) { ImGui::PushID(begin_of(salt), end_of(salt)); }
+// ImGui's PushID(begin, end) reads an empty text up to a terminator; this hashes by length.
+IdScope::IdScope(std::string_view salt) {
+  ImGui::PushOverrideID(ImHashData(salt.data(), salt.size(), window()->IDStack.back()));
+}
 IdScope::~IdScope() { ImGui::PopID(); }
 
 float available_width(const Area&) { return ImGui::GetContentRegionAvail().x; }
@@ -432,7 +438,12 @@ void hover_text(const Response& response, std::string_view text) {
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
   ImGui::TextUnformatted(begin_of(text), end_of(text));
   ImGui::PopTextWrapPos();
+  SemanticNode node;
+  node.role = Role::tooltip;
+  node.label = std::string(text);
+  node.rect = rect_of(window()->Rect());
   ImGui::EndTooltip();
+  record_node(std::move(node));
 }
 
 void scroll_into_view(const Response& response, Rect rect, bool force) {

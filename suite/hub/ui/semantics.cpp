@@ -32,6 +32,7 @@ std::string_view role_name(Role role) {
     case Role::scroll_area: return "scroll area";
     case Role::progress_bar: return "progress bar";
     case Role::busy_indicator: return "busy indicator";
+    case Role::tooltip: return "tooltip";
   }
   return "unknown";
 }

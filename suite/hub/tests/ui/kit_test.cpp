@@ -431,6 +431,11 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   ui.click(body, Role::combo_box, "Выбрать готовый набор");
   ui.frame(body);
   ASSERT_EQ(ui.semantics().all(Role::menu_item).size(), 3u);
+  // Hover texts show for enabled rows only.
+  ui.hover(body, Role::menu_item, rows[0]);
+  EXPECT_TRUE(ui.has(Role::tooltip, "подсказка"));
+  ui.hover(body, Role::menu_item, rows[2]);
+  EXPECT_FALSE(ui.has(Role::tooltip, "подсказка"));
   EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
   EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
   EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
@@ -611,6 +616,67 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
   ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
   ASSERT_TRUE(slot.has_action());
   EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
+}
+
+// ---------------------------------------------------------------- draw_frame
+
+TEST(KitFrameTest, EveryStateIsDrawnOnTheWindowFillWithoutAnActionWhenNothingHappens) {
+  AppState with_dialog = signed_in_state();
+  with_dialog.order_dialog = OrderDraft{with_dialog.account_state->catalog.bundle, "r-1"};
+  AppState with_quote = signed_in_state();
+  with_quote.order_dialog = OrderDraft{Quote{}, "r-2"};
+  const std::pair<const char*, AppState*> states[] = {
+      {"signed out", nullptr}, {"signed in", nullptr}, {"product dialog", &with_dialog}, {"set dialog", &with_quote}};
+  for (const auto& [name, state] : states) {
+    SCOPED_TRACE(name);
+    ScreenFixture screen(state != nullptr ? std::move(*state)
+                         : std::string_view(name) == "signed out" ? signed_out_state()
+                                                                 : signed_in_state(),
+                         ImVec2(840, 584));
+    screen.frames(3);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    ASSERT_GT(data.CmdListsCount, 0);
+    // The first shape of the frame is the window fill over the whole window.
+    const ImDrawList& list = *data.CmdLists[0];
+    ASSERT_GE(list.VtxBuffer.Size, 4);
+    EXPECT_EQ(list.VtxBuffer[0].col, ui::WINDOW_FILL.packed());
+    EXPECT_EQ(list.VtxBuffer[2].pos.x, 840);
+    EXPECT_EQ(list.VtxBuffer[2].pos.y, 584);
+    EXPECT_TRUE(screen.actions.empty());
+  }
+}
+
+TEST(KitFrameTest, DegenerateRectanglesAndEmptyTextsDrawWithoutTrippingImGui) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  auto [sender, receiver] = make_channel<WorkerResult>();
+  state.operation = Operation{std::move(receiver), "", std::nullopt};
+  std::string text;
+  bool ticked = false;
+  for (const Rect rect : {Rect{10, 10, 10, 10}, Rect{10, 10, 10.5f, 10.5f}, Rect{50, 50, 20, 20},
+                          Rect{-100, -100, -50, -50}, Rect{2000, 2000, 2100, 2100}}) {
+    ui.frame([&] {
+      const ui::Area root = ui::begin_root_area(ui.toolkit());
+      const ui::Area child = ui::child_ui_at(root, rect);
+      ui::filled_button(child, rect, "", ui::WHITE, ui::DARK_TEXT);
+      ui::link_button(child, rect, "");
+      ui::text_field(child, rect, "", text, true, "");
+      ui::text_in_rect(child, rect, "", 13, true, ui::DARK_TEXT);
+      ui::wrapped_text_in_rect(child, rect, "Длинный текст", 13, ui::DARK_TEXT);
+      ui::heading(child, rect, "Заголовок", 31, ui::DARK_TEXT);
+      ui::check_box(child, rect, "", ticked);
+      ui::paint_program_icon(child, state, "paint", rect, 1);
+      ui::paint_brand_gradient(child, rect);
+      ui::draw_status_box(child, state, rect);
+      ui::progress_bar(child, rect, 2, "", ui::ACCENT);
+      if (auto menu = ui::begin_combo_box(child, rect, "c", "", 14, true, ui::ACCENT, 0)) ui::end_combo_box();
+      ui::Area list = ui::begin_scroll_area(child, rect, 1);
+      ui::allocate_block(list, -5, -5);
+      ui::end_scroll_area();
+      ui::end_root_area();
+    });
+  }
+  SUCCEED();
 }
 
 }  // namespace
