@@ -284,6 +284,28 @@ TEST(ProgramRowsDrawn, ButtonsCarryTheirActionsAndRowsStandBackToBack) {
   EXPECT_TRUE(std::holds_alternative<action::OpenAccountPage>(*f.take_last_action()));
 }
 
+TEST(ProgramRowsDrawn, SubtitleAndStatusCarryTheirFullTextOnHover) {
+  AppState state = with_every_build();
+  const std::string description = state.account_state->catalog.products[0].description;
+  ScreenFixture f(std::move(state), ImVec2(840, 584));  // the narrow window cuts the description
+  f.frame();
+  struct Case {
+    std::string label;
+    bool tooltip;
+  };
+  const Case cases[] = {{description, true}, {"10 МБ", true}, {"Vantorel Paint", false}};
+  for (const Case& c : cases) {
+    f.ui().hover(f.body(), Role::label, c.label);
+    const auto tips = f.semantics().all(Role::tooltip);
+    if (c.tooltip) {
+      ASSERT_EQ(tips.size(), 1u) << c.label;
+      EXPECT_EQ(tips.front()->label, c.label);
+    } else {
+      EXPECT_TRUE(tips.empty()) << c.label;
+    }
+  }
+}
+
 TEST(ProgramRowsDrawn, EmptyListSaysWhy) {
   struct Case {
     Page page;
