@@ -26,12 +26,38 @@ AppState sign_in_reset_state() {
   state.status_is_error = true;
   return state;
 }
+// Signed in with a build offered for every program of a catalog of `programs`
+// (the sixteen and made-up ones), two of them installed: the library page lists them all.
+AppState library_of(std::size_t programs) {
+  AppState state = signed_in_state();
+  AccountState& signed_in = *state.account_state;
+  auto& products = signed_in.catalog.products;
+  for (std::size_t i = products.size(); i < programs; ++i) {
+    products.push_back(Product{"extra" + std::to_string(i), "Extra " + std::to_string(i), 490,
+                               "Программа номер " + std::to_string(i) + " из большого каталога."});
+  }
+  for (const Product& p : products) {
+    Package package;
+    package.product = p.id;
+    package.platform = "windows";
+    package.architecture = "x64";
+    package.version = "1.0.0";
+    package.size = 157'286'400;
+    signed_in.packages.push_back(std::move(package));
+  }
+  state.installed = {{"paint", "0.9.0"}, {"photo", "1.0.0"}};
+  return state;
+}
+AppState library_16() { return library_of(16); }
+AppState library_500() { return library_of(500); }
 
 // One line per screen state worth timing.
 const ScreenCase kScreens[] = {
     {"sign_in", signed_out_state, {1110, 750}},
     {"sign_in_reset", sign_in_reset_state, {840, 584}},
     {"main_window", signed_in_state, {1110, 750}},
+    {"main_window_16_rows", library_16, {1110, 750}},
+    {"main_window_500_rows", library_500, {1110, 750}},
 };
 
 void screen_frame(benchmark::State& bench, const ScreenCase& screen) {

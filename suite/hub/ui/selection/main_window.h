@@ -2,6 +2,8 @@
 // The signed-in user's window: sidebar, header, subscription card, section
 // row, filter chips and the program list (pages 0 to 2); page 3 hands the
 // content column to the custom-set page.
+#include <string_view>
+
 #include "main/app_state.h"
 #include "ui/kit.h"
 
@@ -9,5 +11,9 @@ namespace vantorel::ui {
 
 // Draws nothing when `app` holds no signed-in state.
 void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& slot);
+
+// The id of the program list's scroll area: one remembered offset for each
+// page, filter and search needle.
+ImGuiID library_scroll_id(Page page, LibraryFilter filter, std::string_view needle);
 
 }  // namespace vantorel::ui

@@ -1,10 +1,41 @@
 #include "ui/selection/program_rows.h"
 
+#include "ui/selection/program_row_layout.h"
+
 namespace vantorel::ui {
 
-void draw_program_rows(Area&, const std::vector<Product>&, const std::vector<Package>&, std::string_view,
-                       const AppState&, std::string_view, ActionSlot&) {}
+void draw_program_rows(Area& area, const std::vector<Product>& products, const std::vector<Package>& packages,
+                       std::string_view notice, const AppState& state, std::string_view needle, ActionSlot& slot) {
+  const auto rows =
+      select_program_rows({products, packages, &state.installed, state.page, state.library_filter, needle});
+  if (rows.empty()) {
+    add_space(area, 24);
+    const Rect line = allocate_block(area, available_width(area), 20);
+    text_in_rect(area, line, empty_list_message(needle, state.page, notice), 14, false, MUTED_TEXT);
+    return;
+  }
+  for (const ProgramRowFacts& facts : rows) {
+    const ProgramRowContent content = describe_program_row(facts, state.page);
+    const Rect block = allocate_block(area, at_least_one(available_width(area) - 8), program_row_height);
+    const ProgramRowLayout r = layout_program_row(block.x0, block.y0, block.width());
+    // Two rows may show the same caption: the program id keeps their ids apart.
+    const IdScope scope(facts.product->id);
 
-bool is_newer_version(std::string_view, std::string_view) { return false; }
+    paint_program_icon(area, state, facts.product->id, r.icon, 0);
+    text_in_rect(area, r.title, content.title, 15, true, DARK_TEXT);
+    hover_text(text_in_rect(area, r.subtitle, content.subtitle, 12.5f, false, MUTED_TEXT), content.subtitle);
+    if (!content.status.empty()) {
+      hover_text(text_in_rect(area, r.status, content.status, 12.5f, false, SUCCESS), content.status);
+    }
+    if (content.action) {
+      const Response button = filled_button(area, r.button, content.button, WHITE, DARK_TEXT);
+      set_accessible_label(button, content.accessible_label);
+      if (button.clicked) slot.set(*content.action);
+    } else {
+      text_in_rect(area, r.button, content.button, 12.5f, true, MUTED_TEXT);
+    }
+    paint_line(area, ImVec2(r.separator.x0, r.separator.y0), ImVec2(r.separator.x1, r.separator.y0), SEPARATOR);
+  }
+}
 
 }  // namespace vantorel::ui

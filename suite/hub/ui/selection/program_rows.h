@@ -1,10 +1,12 @@
 #pragma once
-// The rows of the main window's program list, and the update test of a row.
+// The rows of the main window's program list; what they show is worked out in
+// program_row_layout.h (with the update test of a row, is_newer_version).
 #include <string_view>
 #include <vector>
 
 #include "main/app_state.h"
 #include "ui/kit.h"
+#include "ui/selection/program_row_layout.h"
 
 namespace vantorel::ui {
 
@@ -13,9 +15,5 @@ namespace vantorel::ui {
 // none does. A clicked row button puts its action into `slot`.
 void draw_program_rows(Area& area, const std::vector<Product>& products, const std::vector<Package>& packages,
                        std::string_view notice, const AppState& state, std::string_view needle, ActionSlot& slot);
-
-// Whether `candidate` is a greater semantic version than `installed`; false
-// when either does not parse.
-bool is_newer_version(std::string_view installed, std::string_view candidate);
 
 }  // namespace vantorel::ui
