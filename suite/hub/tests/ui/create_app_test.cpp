@@ -27,12 +27,11 @@ TEST(CreateAppTest, InstallsFontsAndIconsAndDrawsWithoutAskingForRepaints) {
   ASSERT_EQ(textures.size(), program_count);
   for (std::size_t i = 0; i < program_count; ++i) EXPECT_EQ(textures[i].name, program_table[i].id);
 
-  // Signed out and idle: frames draw the icons and set no timer.
-  ui.frames(*app, 3);
-  const auto drawn = ui.drawn_textures();
-  for (const auto& t : textures) {
-    EXPECT_NE(std::find(drawn.begin(), drawn.end(), reinterpret_cast<ImTextureID>(t.id)), drawn.end()) << t.name;
-  }
+  // Signed out and idle: frames draw the window fill and set no timer.
+  ImDrawData& data = ui.frame(*app);
+  ASSERT_GT(data.CmdListsCount, 0);
+  EXPECT_EQ(data.CmdLists[0]->VtxBuffer[0].col, ui::WINDOW_FILL.packed());
+  ui.frames(*app, 2);
   EXPECT_TRUE(ui.toolkit().repaints.empty());
   EXPECT_EQ(ui.toolkit().wakes->load(), 0);
 }

@@ -1,6 +1,7 @@
 #include "ui_harness.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -156,6 +157,45 @@ void UiHarness::type_text(std::string_view utf8) {
   ImGui::SetCurrentContext(context_);
   const std::string text(utf8);
   ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+}
+
+const ui::SemanticTree& UiHarness::semantics() const {
+  ImGui::SetCurrentContext(context_);
+  return ui::frame_semantics();
+}
+
+const ui::SemanticNode& UiHarness::node(ui::Role role, std::string_view label) const {
+  if (const ui::SemanticNode* found = semantics().find(role, label)) return *found;
+  std::ostringstream message;
+  message << "no " << ui::role_name(role) << " \"" << label << "\" in the last frame; it held:";
+  for (const ui::SemanticNode& n : semantics().nodes()) message << "\n  " << ui::role_name(n.role) << " \"" << n.label << "\"";
+  throw std::runtime_error(message.str());
+}
+
+void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label) {
+  const ui::Rect r = node(role, label).rect;
+  click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
+}
+
+void UiHarness::focus_field(const std::function<void()>& body, std::string_view key) {
+  click(body, ui::Role::text_field, key);
+  frame(body);
+}
+
+void UiHarness::type_into(const std::function<void()>& body, std::string_view key, std::string_view utf8) {
+  focus_field(body, key);
+  type_text(utf8);
+  frame(body);
+}
+
+void UiHarness::paste(const std::function<void()>& body, std::string_view utf8) {
+  ImGui::SetCurrentContext(context_);
+  clipboard_ = std::string(utf8);
+  ImGuiIO& io = ImGui::GetIO();
+  io.ClipboardUserData = &clipboard_;
+  io.GetClipboardTextFn = [](void* data) { return static_cast<std::string*>(data)->c_str(); };
+  io.SetClipboardTextFn = [](void* data, const char* text) { *static_cast<std::string*>(data) = text; };
+  press_key(body, ImGuiKey_V, Modifiers{.ctrl = true});
 }
 
 std::vector<ImTextureID> UiHarness::drawn_textures() const {

@@ -23,6 +23,7 @@
 #include "main/textures.h"
 #include "main/toolkit.h"
 #include "ui/icons.h"
+#include "ui/semantics.h"
 
 namespace vantorel::testing {
 
@@ -114,6 +115,23 @@ class UiHarness {
   // applies one frame after the frame that made it.
   void type_text(std::string_view utf8);
 
+  // ---- the semantic tree of the last frame (what the drawing kit recorded)
+  const ui::SemanticTree& semantics() const;
+  // The node of that role and label; throws std::runtime_error naming what
+  // the frame held when there is none.
+  const ui::SemanticNode& node(ui::Role role, std::string_view label) const;
+  bool has(ui::Role role, std::string_view label) const { return semantics().find(role, label) != nullptr; }
+
+  // Clicks the centre of a node of the last frame (ImGui's click timing, see click()).
+  void click(const std::function<void()>& body, ui::Role role, std::string_view label);
+  // Clicks a text field (by its key) so it takes the keyboard, then one more
+  // frame so the field holds focus as a frame begins.
+  void focus_field(const std::function<void()>& body, std::string_view key);
+  // Focuses the field and types the text into it (one frame).
+  void type_into(const std::function<void()>& body, std::string_view key, std::string_view utf8);
+  // Ctrl+V with `utf8` on the clipboard, into the field that holds focus.
+  void paste(const std::function<void()>& body, std::string_view utf8);
+
   // Texture ids used by the draw commands of the last frame, in draw order.
   std::vector<ImTextureID> drawn_textures() const;
 
@@ -125,6 +143,7 @@ class UiHarness {
   std::function<void()> steps_of(App& app);
 
   HarnessToolkit toolkit_;
+  std::string clipboard_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
 };

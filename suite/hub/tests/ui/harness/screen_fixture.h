@@ -1,0 +1,64 @@
+#pragma once
+// A screen under test: an AppState (signed out, or signed in with a catalog)
+// drawn by the real draw_frame in headless frames. Actions the frames choose
+// are recorded and, unless turned off, applied by handle_action as in the
+// window; workers never start (their tasks are kept, not run).
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "main/app_state.h"
+#include "ui/semantics.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+
+// One texture id per program of the program table (2000 and up).
+ProgramIcons fake_program_icons();
+
+// Signed out, sign-in mode, the focus request set (as the window starts).
+AppState signed_out_state();
+
+// Signed in as "demo" with the built-in catalog made live: a discount table
+// (2: 5 %, 3: 10 %, 4 to 16: 15 %), two ready-made offers and no packages.
+AppState signed_in_state();
+
+class ScreenFixture {
+ public:
+  explicit ScreenFixture(AppState state = signed_out_state(), ImVec2 size = ImVec2(1110, 750));
+
+  UiHarness& ui() { return ui_; }
+  HarnessToolkit& toolkit() { return ui_.toolkit(); }
+  AppState state;
+
+  // Whether recorded actions are also applied (default: yes).
+  bool apply_actions = true;
+  // Every action a frame chose, in order.
+  std::vector<UiAction> actions;
+  // Tasks that handle_action wanted to start on a worker thread.
+  std::vector<WorkerTask> started;
+
+  // The drawing step of one frame (draw_frame in a root area).
+  std::function<void()> body();
+
+  void frame() { ui_.frame(body()); }
+  void frames(int count);
+  const ui::SemanticTree& semantics() const { return ui_.semantics(); }
+  const ui::SemanticNode& node(ui::Role role, std::string_view label) const { return ui_.node(role, label); }
+  bool has(ui::Role role, std::string_view label) const { return ui_.has(role, label); }
+  void click(ui::Role role, std::string_view label) { ui_.click(body(), role, label); }
+  void click(ImVec2 position) { ui_.click(body(), position); }
+  void press_key(ImGuiKey key, KeyModifiers modifiers = {}) { ui_.press_key(body(), key, modifiers); }
+  void focus_field(std::string_view key) { ui_.focus_field(body(), key); }
+  void type_into(std::string_view key, std::string_view text) { ui_.type_into(body(), key, text); }
+  void paste(std::string_view text) { ui_.paste(body(), text); }
+
+  // The last recorded action, if any; forgets every recorded action.
+  std::optional<UiAction> take_last_action();
+
+ private:
+  UiHarness ui_;
+};
+
+}  // namespace vantorel::testing

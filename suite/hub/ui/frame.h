@@ -1,0 +1,22 @@
+#pragma once
+// The drawing step of every frame: the window fill, exactly one screen, and
+// the one action the frame chose handed to handle_action.
+#include <functional>
+
+#include "main/app_state.h"
+#include "main/toolkit.h"
+#include "ui/kit.h"
+
+namespace vantorel::ui {
+
+// Draws one frame into the root area and applies the action it chose.
+void draw_frame(AppState& state, Toolkit& toolkit, const Area& root);
+
+// The same, handing the chosen action to `handle` instead (tests record it).
+using ActionHandler = std::function<void(AppState&, Toolkit&, UiAction)>;
+void draw_frame(AppState& state, Toolkit& toolkit, const Area& root, const ActionHandler& handle);
+
+// The same inside a root area of its own (what the window calls).
+void draw_frame(AppState& state, Toolkit& toolkit);
+
+}  // namespace vantorel::ui

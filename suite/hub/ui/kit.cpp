@@ -1,0 +1,896 @@
+#include "ui/kit.h"
+
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/fonts.h"
+#include "ui/glyphs.h"
+
+namespace vantorel::ui {
+namespace {
+
+constexpr float kButtonRadius = 7;
+constexpr float kFieldRadius = 8;
+constexpr float kRingRadius = 8;
+constexpr float kCaptionSize = 13;
+constexpr float kFieldTextSize = 14;
+constexpr int kFieldMaxChars = 256;
+constexpr const char* kRootWindow = "##vantorel-root";
+
+ImGuiContext& ctx() { return *ImGui::GetCurrentContext(); }
+ImGuiWindow* window() { return ImGui::GetCurrentWindow(); }
+
+ImVec2 min_of(Rect r) { return {r.x0, r.y0}; }
+ImVec2 max_of(Rect r) { return {r.x1, r.y1}; }
+ImRect im(Rect r) { return ImRect(r.x0, r.y0, r.x1, r.y1); }
+Rect rect_of(const ImRect& r) { return {r.Min.x, r.Min.y, r.Max.x, r.Max.y}; }
+
+Rect intersect(Rect a, Rect b) {
+  Rect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  r.x1 = std::max(r.x1, r.x0);
+  r.y1 = std::max(r.y1, r.y0);
+  return r;
+}
+
+Rect grow(Rect r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
+
+// Paints and clips inside the area for as long as it lives.
+class Clip {
+ public:
+  explicit Clip(const Area& area) { ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false); }
+  ~Clip() { ImGui::PopClipRect(); }
+  Clip(const Clip&) = delete;
+  Clip& operator=(const Clip&) = delete;
+};
+
+// Greys and blocks the widgets of a disabled area for as long as it lives.
+class DisabledScope {
+ public:
+  explicit DisabledScope(bool disabled) : disabled_(disabled) {
+    if (disabled_) ImGui::BeginDisabled(true);
+  }
+  ~DisabledScope() {
+    if (disabled_) ImGui::EndDisabled();
+  }
+  DisabledScope(const DisabledScope&) = delete;
+  DisabledScope& operator=(const DisabledScope&) = delete;
+
+ private:
+  bool disabled_;
+};
+
+class FontScope {
+ public:
+  FontScope(float size, bool bold) { ImGui::PushFont(font(size, bold)); }
+  ~FontScope() { ImGui::PopFont(); }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+};
+
+const char* begin_of(std::string_view s) { return s.data(); }
+const char* end_of(std::string_view s) { return s.data() + s.size(); }
+
+// Automatic widget ids: the caption under the current id stack, made unique
+// per frame by how often the same caption came before in the same scope, so
+// a row's "Открыть" keeps its id (and its focus) from frame to frame.
+ImGuiID automatic_id(std::string_view caption) {
+  struct Seen {
+    int frame = -1;
+    std::unordered_map<ImGuiID, int> counts;
+  };
+  static std::unordered_map<const ImGuiContext*, Seen> seen_by_context;
+  Seen& seen = seen_by_context[ImGui::GetCurrentContext()];
+  if (seen.frame != ImGui::GetFrameCount()) {
+    seen.frame = ImGui::GetFrameCount();
+    seen.counts.clear();
+  }
+  const ImGuiID base = ImHashStr(caption.data(), caption.size(), window()->IDStack.back());
+  const int occurrence = seen.counts[base]++;
+  return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
+}
+
+// Whether the pointer is over the rect (within the clip) and no other window
+// covers that spot: decided from the rectangle alone, before any widget exists.
+bool pointer_over(const Area& area, Rect rect) {
+  const Rect visible = intersect(rect, area.clip);
+  if (visible.width() <= 0 || visible.height() <= 0) return false;
+  if (!ImGui::IsMouseHoveringRect(min_of(visible), max_of(visible), false)) return false;
+  return ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+}
+
+// Keyboard focus of a kit widget: ImGui's navigation id, made visible by the
+// keyboard (a pointer click hides the highlight, as browsers hide the ring).
+bool has_keyboard_focus(ImGuiID id) {
+  const ImGuiContext& g = ctx();
+  if (id == 0 || g.NavId != id || g.NavWindow == nullptr) return false;
+  return g.NavWindow->RootWindowForNav == window()->RootWindowForNav && !g.NavDisableHighlight;
+}
+
+// Per-context memory of which kit widget held focus in the last frame, so a
+// response can say when focus came or went.
+struct FocusMemory {
+  int frame = -1;
+  std::unordered_map<ImGuiID, bool> previous, current;
+};
+bool had_focus_last_frame(ImGuiID id, bool now) {
+  static std::unordered_map<const ImGuiContext*, FocusMemory> memory;
+  FocusMemory& m = memory[ImGui::GetCurrentContext()];
+  if (m.frame != ImGui::GetFrameCount()) {
+    m.frame = ImGui::GetFrameCount();
+    m.previous.swap(m.current);
+    m.current.clear();
+  }
+  if (now) m.current[id] = true;
+  const auto it = m.previous.find(id);
+  return it != m.previous.end() && it->second;
+}
+
+void fill_focus_changes(Response& r) {
+  const bool before = had_focus_last_frame(r.id, r.focused);
+  r.gained_focus = r.focused && !before;
+  r.lost_focus = !r.focused && before;
+}
+
+// An interactive kit widget that Tab reaches in drawing order and Space or
+// Enter activates. Adds the item and runs ImGui's button behaviour on it.
+Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
+  ImGuiContext& g = ctx();
+  Response r;
+  r.id = id;
+  r.rect = rect;
+  const ImRect bb = im(intersect(rect, area.clip));
+  // Tab stops are the "inputable" items in ImGui 1.86; a tab that lands here
+  // activates nothing (buttons do not read the input-activation id).
+  if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) {
+    r.focused = has_keyboard_focus(id);
+    fill_focus_changes(r);
+    return r;
+  }
+  // Landing here by Tab shows the focus ring even after pointer use.
+  if (g.NavJustMovedToId == id) {
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = true;
+  }
+  bool hovered = false, held = false;
+  bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClickRelease);
+  const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+  r.focused = has_keyboard_focus(id);
+  // Space arrives through ImGui's activation; Enter is handled here.
+  if (!disabled && r.focused && g.ActiveId == 0 &&
+      (ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) || ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false))) {
+    pressed = true;
+  }
+  r.clicked = pressed && !disabled;
+  r.hovered = pointer_over(area, rect) && !disabled;
+  fill_focus_changes(r);
+  return r;
+}
+
+// The focus ring: the rect grown by 2, stroked 2 points wide outside that.
+void paint_focus_ring(Rect rect) {
+  const Rect ring = grow(rect, 2 + 1);  // centred stroke: half its width further out
+  window()->DrawList->AddRect(min_of(ring), max_of(ring), ACCENT.packed(), kRingRadius + 1, 0, 2);
+}
+
+SemanticNode& record_widget(Role role, std::string_view label, const Response& r, bool disabled) {
+  SemanticNode node;
+  node.role = role;
+  node.label = std::string(label);
+  node.rect = r.rect;
+  node.id = r.id;
+  node.focused = r.focused;
+  node.hovered = r.hovered;
+  node.disabled = disabled;
+  return record_node(std::move(node));
+}
+
+bool area_disabled(const Area& area) {
+  return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+}
+
+// One line of text in `rect`, vertically centred, cut with an ellipsis.
+void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
+  note_drawn_text(text);
+  const Area child = child_ui_at(area, rect);
+  const Clip clip(child);
+  const FontScope face(size, bold);
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+  const float y = rect.y0 + (rect.height() - extent.y) / 2;
+  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
+  ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
+                            begin_of(text), end_of(text), &extent);
+  ImGui::PopStyleColor();
+}
+
+Response label_response(const Area& area, Rect rect, Role role, std::string_view text) {
+  Response r;
+  r.rect = rect;
+  r.hovered = pointer_over(area, rect);
+  // Labels take no input; their semantic node is keyed by a text id so that
+  // set_role and mark_live_region can find it.
+  r.id = ImHashStr(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
+  SemanticNode node;
+  node.role = role;
+  node.label = std::string(text);
+  node.rect = rect;
+  node.id = r.id;
+  node.hovered = r.hovered;
+  node.disabled = area_disabled(area);
+  record_node(std::move(node));
+  return r;
+}
+
+std::uint8_t tint_channel(std::uint8_t target, std::uint8_t channel) {
+  const float v = std::floor(static_cast<float>(target) * 0.09f + static_cast<float>(channel) * 0.91f + 0.5f);
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+}
+
+// Cuts a field's text at 256 code points, for typing and pasting alike.
+int limit_field_text(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
+  const char* text = data->Buf;
+  const char* end = data->Buf + data->BufTextLen;
+  int chars = 0;
+  const char* p = text;
+  while (p < end && chars < kFieldMaxChars) {
+    unsigned int c = 0;
+    p += ImTextCharFromUtf8(&c, p, end);
+    ++chars;
+  }
+  if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
+  return 0;
+}
+
+// Whether each open scroll area (innermost last) began a disabled scope.
+std::vector<bool>& scroll_disabled() {
+  static std::vector<bool> stack;
+  return stack;
+}
+
+// The same for open combo boxes.
+std::vector<bool>& combo_disabled() {
+  static std::vector<bool> stack;
+  return stack;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- areas
+
+Area begin_root_area(Toolkit& toolkit) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+  ImGui::Begin(kRootWindow, nullptr, flags);
+  ImGui::PopStyleVar(3);
+  ImGuiContext& g = ctx();
+  ImGuiWindow* root = window();
+  // The screens are keyboard-driven from the start: with nothing focused yet
+  // the root window takes navigation focus, so Tab works before any click.
+  if (g.NavWindow == nullptr) ImGui::FocusWindow(root);
+  // ImGui 1.86 sends Tab from a focused item that is not being edited back to
+  // the first tab stop; from a focused kit widget it goes on to the next one.
+  if (g.NavMoveScoringItems && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) && g.NavTabbingDir == 0 && g.NavId != 0) {
+    g.NavTabbingDir = +1;
+    g.NavTabbingCounter = -1;
+  }
+  Area area;
+  area.rect = rect_of(ImRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x,
+                                                   viewport->Pos.y + viewport->Size.y)));
+  area.clip = intersect(area.rect, rect_of(root->ClipRect));
+  area.id = root->ID;
+  area.toolkit = &toolkit;
+  return area;
+}
+
+void end_root_area() { ImGui::End(); }
+
+void request_repaint(const Area& area) {
+  if (area.toolkit != nullptr) area.toolkit->request_repaint();
+}
+
+Area child_ui_at(const Area& area, Rect rect) {
+  Area child = area;
+  child.rect = rect;
+  child.clip = intersect(rect, area.clip);
+  return child;
+}
+
+Area disabled_if(const Area& area, bool disabled) {
+  Area out = area;
+  out.disabled = area.disabled || disabled;
+  return out;
+}
+
+Area begin_scroll_area(const Area& area, Rect rect, ImGuiID id_salt) {
+  ImGuiWindow* parent = window();
+  ImGui::SetCursorScreenPos(min_of(rect));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NavFlattened | ImGuiWindowFlags_NoBackground;
+  ImGui::BeginChildEx(nullptr, ImHashData(&id_salt, sizeof id_salt, parent->ID),
+                      ImVec2(at_least_one(rect.width()), at_least_one(rect.height())), false, flags);
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();  // window padding; item spacing stays 0 inside
+  scroll_disabled().push_back(area.disabled);
+  if (area.disabled) ImGui::BeginDisabled(true);
+  ImGuiWindow* child = window();
+  Area out = area;
+  out.rect = rect;
+  out.clip = intersect(area.clip, rect_of(child->ClipRect));
+  out.id = child->ID;
+  SemanticNode node;
+  node.role = Role::scroll_area;
+  node.rect = rect;
+  node.id = child->ID;
+  record_node(std::move(node));
+  return out;
+}
+
+void end_scroll_area() {
+  if (!scroll_disabled().empty()) {
+    if (scroll_disabled().back()) ImGui::EndDisabled();
+    scroll_disabled().pop_back();
+  }
+  ImGui::EndChild();
+  ImGui::PopStyleVar();  // item spacing
+}
+
+IdHash& IdHash::add(std::string_view text) {
+  const auto length = static_cast<std::uint64_t>(text.size());
+  value_ = ImHashData(&length, sizeof length, value_);
+  value_ = ImHashData(text.data(), text.size(), value_);
+  return *this;
+}
+
+IdHash& IdHash::add(std::uint64_t number) {
+  value_ = ImHashData(&number, sizeof number, value_);
+  return *this;
+}
+
+ImGuiID id_of(std::string_view text) { return IdHash().add(text).value(); }
+
+IdScope::IdScope(std::string_view salt) { ImGui::PushID(begin_of(salt), end_of(salt)); }
+IdScope::~IdScope() { ImGui::PopID(); }
+
+float available_width(const Area&) { return ImGui::GetContentRegionAvail().x; }
+
+Rect allocate_block(Area&, float width, float height) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const Rect r = Rect::from_size(at.x, at.y, std::max(width, 0.0f), std::max(height, 0.0f));
+  ImGui::ItemSize(im(r));
+  ImGui::ItemAdd(im(r), 0);
+  return r;
+}
+
+void add_space(Area& area, float height) { allocate_block(area, 0, height); }
+
+// ---------------------------------------------------------------- responses
+
+void Response::request_focus() const {
+  ImGuiContext& g = ctx();
+  if (id == 0) return;
+  ImGuiWindow* w = g.CurrentWindow;
+  if (w == nullptr) return;
+  // A text field being edited lets go, or it would keep the keyboard.
+  if (g.ActiveId != 0 && g.ActiveId != id) ImGui::ClearActiveID();
+  ImGui::SetFocusID(id, w);
+  // Text fields start editing (ImGui's activation by input); buttons just show the ring.
+  g.NavNextActivateId = id;
+  g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+  g.NavDisableHighlight = false;
+  g.NavDisableMouseHover = true;
+}
+
+void hover_text(const Response& response, std::string_view text) {
+  if (!response.hovered || text.empty()) return;
+  if (ctx().HoveredWindow != nullptr && ctx().HoveredWindow->RootWindow != window()->RootWindow) return;
+  note_drawn_text(text);
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+  ImGui::TextUnformatted(begin_of(text), end_of(text));
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
+
+void scroll_into_view(const Response& response, Rect rect, bool force) {
+  if (!force && !response.focused) return;
+  ImGui::ScrollToRect(window(), im(rect), ImGuiScrollFlags_KeepVisibleEdgeY);
+}
+
+void set_accessible_label(const Response& response, std::string_view label) {
+  if (SemanticNode* node = node_of(response.id)) node->label = std::string(label);
+}
+
+void set_role(const Response& response, Role role) {
+  if (SemanticNode* node = node_of(response.id)) node->role = role;
+}
+
+void set_selected(const Response& response, bool selected) {
+  if (SemanticNode* node = node_of(response.id)) node->selected = selected;
+}
+
+void set_checked(const Response& response, bool checked) {
+  if (SemanticNode* node = node_of(response.id)) node->checked = checked;
+}
+
+void mark_live_region(const Response& response, bool assertive) {
+  set_role(response, assertive ? Role::live_region_assertive : Role::live_region_polite);
+}
+
+bool key_pressed(Key key) {
+  switch (key) {
+    case Key::enter:
+      return ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) || ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false);
+    case Key::escape: return ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
+    case Key::tab: return ImGui::IsKeyPressedMap(ImGuiKey_Tab, false);
+    case Key::space: return ImGui::IsKeyPressedMap(ImGuiKey_Space, false);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the routines
+
+Colour hover_fill(Colour fill) {
+  const Colour target = fill == ACCENT ? DARK_TEXT : ACCENT;
+  return {tint_channel(target.r, fill.r), tint_channel(target.g, fill.g), tint_channel(target.b, fill.b),
+          tint_channel(target.a, fill.a)};
+}
+
+Response filled_button(const Area& area, Rect rect, std::string_view text, Colour fill, Colour text_colour) {
+  const bool disabled = area_disabled(area);
+  const DisabledScope scope(area.disabled);
+  // The hover look comes from the rectangle alone, before the button exists.
+  const bool hover_look = pointer_over(area, rect) && !disabled;
+  const Area child = child_ui_at(area, rect);
+  const Clip clip(child);
+  Response r = interactive_item(child, rect, automatic_id(text));
+  ImDrawList* draw = window()->DrawList;
+  const Colour shown = hover_look ? hover_fill(fill) : fill;
+  // GetColorU32 applies the disabled fade of the style.
+  auto faded = [](Colour c) { return ImGui::GetColorU32(c.packed()); };
+  draw->AddRectFilled(min_of(rect), max_of(rect), faded(shown), kButtonRadius);
+  if (hover_look) {
+    const Rect edge = grow(rect, -0.7f);
+    draw->AddRect(min_of(edge), max_of(edge), faded(ACCENT), kButtonRadius - 0.7f, 0, 1.4f);
+  } else if (fill == WHITE) {
+    const Rect edge = grow(rect, -0.5f);
+    draw->AddRect(min_of(edge), max_of(edge), faded(BUTTON_BORDER), kButtonRadius - 0.5f, 0, 1);
+  }
+  if (!text.empty()) {
+    note_drawn_text(text);
+    const FontScope face(kCaptionSize, true);
+    const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+    const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(std::round(at.x), std::round(at.y)),
+                  faded(text_colour), begin_of(text), end_of(text));
+  }
+  if (r.focused) {
+    ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
+    paint_focus_ring(rect);
+    ImGui::PopClipRect();
+  }
+  r.hovered = hover_look;
+  record_widget(Role::button, text, r, disabled);
+  return r;
+}
+
+Response link_button_response(const Area& area, Rect rect, std::string_view text) {
+  const bool disabled = area_disabled(area);
+  const DisabledScope scope(area.disabled);
+  const Area child = child_ui_at(area, rect);
+  const Clip clip(child);
+  note_drawn_text(text);
+  const FontScope face(kCaptionSize, true);
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+  // The link is its text, placed at the left and centred vertically.
+  const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
+                                         std::min(extent.x, rect.width()), extent.y);
+  Response r = interactive_item(child, text_rect, automatic_id(text));
+  ImDrawList* draw = window()->DrawList;
+  const ImU32 colour = ImGui::GetColorU32(ACCENT.packed());
+  const ImVec2 at(std::round(text_rect.x0), std::round(text_rect.y0));
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(text), end_of(text));
+  if (r.hovered || r.focused) {
+    const float y = std::round(at.y + extent.y) - 0.5f;
+    draw->AddLine(ImVec2(at.x, y), ImVec2(at.x + text_rect.width(), y), colour, 1);
+  }
+  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (r.focused) {
+    ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
+    paint_focus_ring(grow(text_rect, 1));
+    ImGui::PopClipRect();
+  }
+  record_widget(Role::link, text, r, disabled);
+  return r;
+}
+
+bool link_button(const Area& area, Rect rect, std::string_view text) {
+  return link_button_response(area, rect, text).clicked;
+}
+
+Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, bool password,
+                    std::string_view hint) {
+  ImGuiContext& g = ctx();
+  const bool disabled = area_disabled(area);
+  const DisabledScope scope(area.disabled);
+  // The area's id with ("vantorel-field", key): a changed key is another widget.
+  const ImGuiID id = IdHash().add(area.id).add("vantorel-field").add(key).value();
+  ImGui::PushOverrideID(id);
+  const ImGuiID widget = ImGui::GetID("##field");
+  ImGui::PopID();
+  // Focused: the field held the keyboard as this frame began.
+  const bool focused_at_start = g.ActiveId == widget;
+  const Area child = child_ui_at(area, rect);
+  {
+    const Clip clip(child);
+    ImDrawList* draw = window()->DrawList;
+    draw->AddRectFilled(min_of(rect), max_of(rect), WHITE.packed(), kFieldRadius);
+    const float width = focused_at_start ? 1.8f : 1.0f;
+    const Rect edge = grow(rect, -width / 2);
+    draw->AddRect(min_of(edge), max_of(edge), (focused_at_start ? ACCENT : FIELD_BORDER).packed(),
+                  kFieldRadius - width / 2, 0, width);
+  }
+  const Rect inner{rect.x0 + 12, rect.y0 + 3, rect.x1 - 12, rect.y1 - 3};
+  const Area inner_area = child_ui_at(area, inner);
+  const Clip clip(inner_area);
+  const FontScope face(kFieldTextSize, false);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Text, DARK_TEXT.packed());
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
+  const float line = ImGui::GetFontSize();
+  ImGui::SetCursorScreenPos(ImVec2(inner.x0, inner.y0 + (inner.height() - line) / 2));
+  ImGui::SetNextItemWidth(at_least_one(inner.width()));
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
+  if (password) flags |= ImGuiInputTextFlags_Password;
+  note_drawn_text(password ? std::string_view("*") : std::string_view(text));
+  if (text.empty()) note_drawn_text(hint);
+  const std::string hint_text(hint);
+  Response r;
+  r.rect = rect;
+  ImGui::PushOverrideID(id);
+  r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags, limit_field_text);
+  ImGui::PopID();
+  r.id = ImGui::GetItemID();
+  ImGui::PopStyleColor(6);
+  ImGui::PopStyleVar(2);
+  r.focused = g.ActiveId == r.id;
+  r.hovered = pointer_over(area, rect) && !disabled;
+  r.lost_focus = ImGui::IsItemDeactivated();
+  r.gained_focus = ImGui::IsItemActivated();
+  SemanticNode& node = record_widget(Role::text_field, key, r, disabled);
+  node.masked = password;
+  if (!password) node.value = text;
+  return r;
+}
+
+Response text_in_rect(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
+  draw_label_text(area, rect, text, size, bold, colour);
+  return label_response(area, rect, Role::label, text);
+}
+
+Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, float size, Colour colour) {
+  note_drawn_text(text);
+  {
+    const Area child = child_ui_at(area, rect);
+    const Clip clip(child);
+    ImFont* face = font(size, false);
+    const float wrap = at_least_one(rect.width());
+    const ImVec2 extent = face->CalcTextSizeA(size, FLT_MAX, wrap, begin_of(text), end_of(text));
+    const float y = rect.y0 + (rect.height() - extent.y) / 2;
+    window()->DrawList->AddText(face, size, ImVec2(rect.x0, std::round(y)), colour.packed(), begin_of(text),
+                                end_of(text), wrap);
+  }
+  return label_response(area, rect, Role::label, text);
+}
+
+void heading(const Area& area, Rect rect, std::string_view text, float size, Colour colour) {
+  draw_label_text(area, rect, text, size, true, colour);
+  label_response(area, rect, Role::heading, text);
+}
+
+void notice_text(const Area& area, Rect rect, std::string_view text, bool error) {
+  const Response r = wrapped_text_in_rect(area, rect, text, 13, error ? ACCENT : SUCCESS);
+  mark_live_region(r, error);
+}
+
+void paint_program_icon(const Area& area, const AppState& state, std::string_view program_id, Rect rect,
+                        float angle) {
+  const auto it = state.icons.find(program_id);
+  if (it == state.icons.end() || it->second.id == 0) return;
+  const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
+  auto snap = [ppp](float v) { return std::round(v * ppp) / ppp; };
+  const Rect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
+  const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  // y grows downwards, so a positive angle turns clockwise on screen.
+  const float c = std::cos(angle), s = std::sin(angle);
+  auto turn = [&](float x, float y) {
+    const float dx = x - centre.x, dy = y - centre.y;
+    return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
+  };
+  const Clip clip(area);
+  window()->DrawList->AddImageQuad(reinterpret_cast<ImTextureID>(it->second.id), turn(r.x0, r.y0),
+                                   turn(r.x1, r.y0), turn(r.x1, r.y1), turn(r.x0, r.y1));
+  SemanticNode node;
+  node.role = Role::image;
+  node.label = std::string(program_id);
+  node.rect = r;
+  record_node(std::move(node));
+}
+
+void paint_brand_gradient(const Area& area, Rect rect) {
+  const Clip clip(area);
+  ImDrawList* draw = window()->DrawList;
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  draw->PrimReserve(6, 4);
+  const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
+  draw->PrimWriteVtx(ImVec2(rect.x0, rect.y0), uv, BRAND_TOP_LEFT.packed());
+  draw->PrimWriteVtx(ImVec2(rect.x1, rect.y0), uv, BRAND_TOP_RIGHT.packed());
+  draw->PrimWriteVtx(ImVec2(rect.x0, rect.y1), uv, BRAND_BOTTOM_LEFT.packed());
+  draw->PrimWriteVtx(ImVec2(rect.x1, rect.y1), uv, BRAND_BOTTOM_RIGHT.packed());
+  for (const int i : {0, 1, 2, 1, 3, 2}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+}
+
+std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
+  const float fraction =
+      std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
+  if (fraction >= 1.0f) return "Проверяем файлы и устанавливаем…";
+  char text[96];
+  std::snprintf(text, sizeof text, "Загрузка  %.1f из %.1f МБ", static_cast<double>(received) / 1048576.0,
+                static_cast<double>(total) / 1048576.0);
+  return text;
+}
+
+void draw_status_box(const Area& area, const AppState& state, Rect rect) {
+  if (!state.operation) {
+    if (!state.status_text.empty()) notice_text(area, rect, state.status_text, state.status_is_error);
+    return;
+  }
+  const Operation& op = *state.operation;
+  if (op.progress && op.progress->progress) {
+    // Read once per frame: the worker keeps storing while we draw.
+    const std::uint64_t received = op.progress->progress->bytes.load(std::memory_order_relaxed);
+    const std::uint64_t total = op.progress->size;
+    const float fraction =
+        std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
+    const Area bar = child_ui_at(area, Rect{rect.x0, rect.y0 + 6, rect.x1, rect.y1 - 6});
+    progress_bar(bar, bar.rect, fraction, download_progress_text(received, total), ACCENT);
+    return;
+  }
+  spinner(area, Rect::from_size(rect.x0, rect.y0 + 5, 22, 22), ACCENT);
+  text_in_rect(area, Rect{rect.x0 + 32, rect.y0, rect.x0 + 32 + at_least_one(rect.width() - 32), rect.y0 + 32},
+               op.busy_label, 13, true, MUTED_TEXT);
+}
+
+// ---------------------------------------------------------------- more widgets
+
+Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value) {
+  const bool disabled = area_disabled(area);
+  const DisabledScope scope(area.disabled);
+  const Area child = child_ui_at(area, rect);
+  const Clip clip(child);
+  note_drawn_text(caption);
+  const FontScope face(kCaptionSize, false);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float box = ImGui::GetFontSize() + style.FramePadding.y * 2;
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(caption), end_of(caption), false);
+  const float top = rect.y0 + (rect.height() - box) / 2;
+  const float width = box + (extent.x > 0 ? style.ItemInnerSpacing.x + extent.x : 0);
+  const Rect whole = Rect::from_size(rect.x0, top, std::min(width, rect.width()), box);
+  Response r = interactive_item(child, whole, automatic_id(caption));
+  if (r.clicked) {
+    value = !value;
+    r.changed = true;
+    ImGui::MarkItemEdited(r.id);
+  }
+  const ImGuiContext& g = ctx();
+  const bool held = g.ActiveId == r.id;
+  const ImU32 frame = ImGui::GetColorU32(held && r.hovered ? ImGuiCol_FrameBgActive
+                                         : r.hovered       ? ImGuiCol_FrameBgHovered
+                                                           : ImGuiCol_FrameBg);
+  const Rect square = Rect::from_size(rect.x0, top, box, box);
+  ImGui::RenderFrame(min_of(square), max_of(square), frame, true, style.FrameRounding);
+  if (value) {
+    const float pad = std::max(1.0f, std::floor(box / 6));
+    ImGui::RenderCheckMark(window()->DrawList, ImVec2(square.x0 + pad, square.y0 + pad),
+                           ImGui::GetColorU32(ImGuiCol_CheckMark), box - pad * 2);
+  }
+  ImGui::RenderText(ImVec2(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2),
+                    begin_of(caption), end_of(caption), false);
+  if (r.focused) {
+    ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
+    paint_focus_ring(square);
+    ImGui::PopClipRect();
+  }
+  SemanticNode& node = record_widget(Role::check_box, caption, r, disabled);
+  node.checked = value;
+  return r;
+}
+
+std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
+                                    float size, bool bold, Colour colour, float max_menu_height) {
+  const bool disabled = area_disabled(area);
+  if (area.disabled) ImGui::BeginDisabled(true);
+  const Area child = child_ui_at(area, rect);
+  note_drawn_text(shown);
+  ImGui::PushClipRect(min_of(child.clip), max_of(child.clip), false);
+  ImGui::SetCursorScreenPos(min_of(rect));
+  ImGui::SetNextItemWidth(at_least_one(rect.width()));
+  ImGui::PushFont(font(size, bold));
+  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
+  const float pad_y = std::max(0.0f, (rect.height() - ImGui::GetFontSize()) / 2);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height));
+  const std::string preview(shown);
+  const bool open = ImGui::BeginCombo(("###" + std::string(id_salt)).c_str(), preview.c_str(),
+                                      ImGuiComboFlags_None);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  ImGui::PopFont();
+  Response r;
+  r.id = ctx().LastItemData.ID;
+  r.rect = rect;
+  r.hovered = pointer_over(area, rect) && !disabled;
+  r.focused = has_keyboard_focus(r.id);
+  record_widget(Role::combo_box, shown, r, disabled).selected = open;
+  if (!open) {
+    ImGui::PopClipRect();
+    if (area.disabled) ImGui::EndDisabled();
+    return std::nullopt;
+  }
+  combo_disabled().push_back(area.disabled);
+  // The menu window is current now; the combo's clip and disabled scopes
+  // stay pushed on the parent until end_combo_box.
+  ImGuiWindow* menu = window();
+  Area out = area;
+  out.disabled = false;
+  out.rect = rect_of(menu->Rect());
+  out.clip = rect_of(menu->ClipRect);
+  out.id = menu->ID;
+  return out;
+}
+
+void end_combo_box() {
+  ImGui::EndCombo();
+  ImGui::PopClipRect();
+  if (!combo_disabled().empty()) {
+    if (combo_disabled().back()) ImGui::EndDisabled();
+    combo_disabled().pop_back();
+  }
+}
+
+void set_menu_width(Area& menu, float width) {
+  ImGui::Dummy(ImVec2(width, 0));
+  menu.rect.x1 = menu.rect.x0 + width;
+}
+
+void close_menu() { ImGui::CloseCurrentPopup(); }
+
+Response selectable(Area& area, std::string_view text, bool selected, bool enabled) {
+  const bool disabled = area_disabled(area) || !enabled;
+  note_drawn_text(text);
+  const std::string label(text);
+  ImGui::PushID(static_cast<int>(automatic_id(text)));
+  Response r;
+  r.clicked = ImGui::Selectable("##row", selected, disabled ? ImGuiSelectableFlags_Disabled : 0);
+  const ImRect bb = ctx().LastItemData.Rect;
+  ImGui::PopID();
+  r.id = ctx().LastItemData.ID;
+  r.rect = rect_of(bb);
+  ImGui::RenderTextClipped(ImVec2(bb.Min.x + ImGui::GetStyle().FramePadding.x, bb.Min.y), bb.Max, label.c_str(),
+                           label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  r.hovered = ImGui::IsItemHovered() && !disabled;
+  r.focused = has_keyboard_focus(r.id);
+  fill_focus_changes(r);
+  record_widget(Role::menu_item, text, r, disabled).selected = selected;
+  return r;
+}
+
+void spinner(const Area& area, Rect rect, Colour colour) {
+  const Clip clip(area);
+  ImDrawList* draw = window()->DrawList;
+  const ImVec2 centre((rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2);
+  const float radius = std::min(rect.width(), rect.height()) / 2 - 2;
+  // Three quarters of a circle that turns once a second.
+  const float start = static_cast<float>(ImGui::GetTime()) * IM_PI * 2;
+  draw->PathArcTo(centre, std::max(radius, 1.0f), start, start + IM_PI * 1.5f, 24);
+  draw->PathStroke(colour.packed(), 0, 2.5f);
+  SemanticNode node;
+  node.role = Role::busy_indicator;
+  node.rect = rect;
+  record_node(std::move(node));
+}
+
+void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
+  note_drawn_text(text);
+  const Clip clip(area);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImDrawList* draw = window()->DrawList;
+  const float f = std::clamp(fraction, 0.0f, 1.0f);
+  draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
+  if (f > 0) {
+    ImGui::RenderRectFilledRangeH(draw, im(rect), fill.packed(), 0.0f, f, style.FrameRounding);
+  }
+  const FontScope face(13, false);
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+  const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
+  ImGui::RenderTextClipped(at, max_of(rect), begin_of(text), end_of(text), &extent);
+  SemanticNode node;
+  node.role = Role::progress_bar;
+  node.label = std::string(text);
+  node.value = std::string(text);
+  node.rect = rect;
+  record_node(std::move(node));
+}
+
+// ---------------------------------------------------------------- painter
+
+void paint_rect(const Area& area, Rect rect, Colour fill, float radius) {
+  const Clip clip(area);
+  window()->DrawList->AddRectFilled(min_of(rect), max_of(rect), fill.packed(), radius);
+}
+
+void paint_rect_outline(const Area& area, Rect rect, Colour colour, float width, float radius) {
+  const Clip clip(area);
+  const Rect edge = grow(rect, -width / 2);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), colour.packed(), std::max(radius - width / 2, 0.0f), 0,
+                              width);
+}
+
+void paint_line(const Area& area, ImVec2 from, ImVec2 to, Colour colour, float width) {
+  const Clip clip(area);
+  window()->DrawList->AddLine(from, to, colour.packed(), width);
+}
+
+void paint_polyline(const Area& area, std::initializer_list<ImVec2> points, Colour colour, float width) {
+  const Clip clip(area);
+  window()->DrawList->AddPolyline(points.begin(), static_cast<int>(points.size()), colour.packed(), 0, width);
+}
+
+void paint_circle(const Area& area, ImVec2 centre, float radius, Colour colour) {
+  const Clip clip(area);
+  window()->DrawList->AddCircleFilled(centre, radius, colour.packed(), 0);
+}
+
+void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour colour, float width) {
+  const Clip clip(area);
+  window()->DrawList->AddCircle(centre, radius, colour.packed(), 0, width);
+}
+
+void paint_text(const Area& area, ImVec2 top_left, std::string_view text, float size, bool bold, Colour colour) {
+  note_drawn_text(text);
+  const Clip clip(area);
+  window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
+  const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
+  label_response(area, Rect::from_size(top_left.x, top_left.y, extent.x, extent.y), Role::label, text);
+}
+
+void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, float size, bool bold,
+                        Colour colour) {
+  const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
+  paint_text(area, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), text, size, bold, colour);
+}
+
+float text_width(std::string_view text, float size, bool bold) {
+  return font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x;
+}
+
+}  // namespace vantorel::ui

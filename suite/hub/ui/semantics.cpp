@@ -1,0 +1,98 @@
+#include "ui/semantics.h"
+
+#include <imgui_internal.h>
+
+#include <unordered_map>
+#include <utility>
+
+namespace vantorel::ui {
+namespace {
+
+std::unordered_map<const ImGuiContext*, SemanticTree>& trees() {
+  static std::unordered_map<const ImGuiContext*, SemanticTree> all;
+  return all;
+}
+
+// One tree per context: ImGui's context hooks empty it when a frame starts and
+// drop it with the context.
+SemanticTree& tree_of_current_frame() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  auto [it, fresh] = trees().try_emplace(context);
+  if (fresh && context != nullptr) {
+    ImGuiContextHook new_frame;
+    new_frame.Type = ImGuiContextHookType_NewFramePre;
+    new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { trees()[c].clear(); };
+    ImGui::AddContextHook(context, &new_frame);
+    ImGuiContextHook shutdown;
+    shutdown.Type = ImGuiContextHookType_Shutdown;
+    shutdown.Callback = [](ImGuiContext* c, ImGuiContextHook*) { trees().erase(c); };
+    ImGui::AddContextHook(context, &shutdown);
+  }
+  return it->second;
+}
+
+}  // namespace
+
+std::string_view role_name(Role role) {
+  switch (role) {
+    case Role::button: return "button";
+    case Role::link: return "link";
+    case Role::text_field: return "text field";
+    case Role::label: return "label";
+    case Role::heading: return "heading";
+    case Role::check_box: return "check box";
+    case Role::combo_box: return "combo box";
+    case Role::menu_item: return "menu item";
+    case Role::live_region_polite: return "polite live region";
+    case Role::live_region_assertive: return "assertive live region";
+    case Role::image: return "image";
+    case Role::scroll_area: return "scroll area";
+    case Role::progress_bar: return "progress bar";
+    case Role::busy_indicator: return "busy indicator";
+  }
+  return "unknown";
+}
+
+const SemanticNode* SemanticTree::find(Role role, std::string_view label) const {
+  for (const SemanticNode& node : nodes_) {
+    if (node.role == role && node.label == label) return &node;
+  }
+  return nullptr;
+}
+
+const SemanticNode* SemanticTree::find_id(ImGuiID id) const {
+  for (const SemanticNode& node : nodes_) {
+    if (id != 0 && node.id == id) return &node;
+  }
+  return nullptr;
+}
+
+SemanticNode* SemanticTree::find_id(ImGuiID id) {
+  return const_cast<SemanticNode*>(std::as_const(*this).find_id(id));
+}
+
+std::vector<const SemanticNode*> SemanticTree::all(Role role) const {
+  std::vector<const SemanticNode*> out;
+  for (const SemanticNode& node : nodes_) {
+    if (node.role == role) out.push_back(&node);
+  }
+  return out;
+}
+
+std::vector<const SemanticNode*> SemanticTree::labelled(std::string_view label) const {
+  std::vector<const SemanticNode*> out;
+  for (const SemanticNode& node : nodes_) {
+    if (node.label == label) out.push_back(&node);
+  }
+  return out;
+}
+
+SemanticNode& SemanticTree::add(SemanticNode node) { return nodes_.emplace_back(std::move(node)); }
+
+const SemanticTree& frame_semantics() { return tree_of_current_frame(); }
+
+SemanticNode& record_node(SemanticNode node) { return tree_of_current_frame().add(std::move(node)); }
+
+SemanticNode* node_of(ImGuiID id) { return tree_of_current_frame().find_id(id); }
+
+}  // namespace vantorel::ui
