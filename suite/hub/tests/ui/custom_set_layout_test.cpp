@@ -5,6 +5,8 @@
 
 #include "ui/palette.h"
 #include "ui/selection/custom_set_layout.h"
+#include "ui/selection/custom_set_lists.h"
+#include "ui/selection/custom_set_page.h"
 
 namespace vantorel::ui {
 namespace {

@@ -8,9 +8,6 @@ namespace vantorel::ui {
 
 namespace {
 
-constexpr std::string_view ladder_default = "Выберите программы, чтобы узнать стоимость за месяц.";
-constexpr std::string_view five_blanks = "     ";
-
 // A rectangle from its left and right edges, top and height; the width never
 // drops below one point.
 Rect span(float left, float right, float top, float height) {
@@ -18,33 +15,6 @@ Rect span(float left, float right, float top, float height) {
 }
 
 }  // namespace
-
-std::string discount_ladder_text(const DiscountTable& table, std::uint64_t count) {
-  std::string parts;
-  if (count >= 2) {
-    std::uint64_t k = 2;
-    while (k <= count) {
-      const auto entry = table.find(k);
-      if (entry == table.end()) break;
-      const std::uint64_t p = entry->second;
-      std::uint64_t j = k;
-      while (j < count) {
-        const auto next = table.find(j + 1);
-        if (next == table.end() || next->second != p) break;
-        ++j;
-      }
-      if (p != 0) {
-        if (!parts.empty()) parts += five_blanks;
-        parts += std::to_string(k);
-        if (j != k) parts += "–" + std::to_string(j);
-        parts += " шт. — " + std::to_string(p) + "%";
-      }
-      k = j + 1;
-    }
-  }
-  if (parts.empty()) return std::string(ladder_default);
-  return "Скидки за количество" + std::string(five_blanks) + parts;
-}
 
 DiscountLine discount_line(const Quote& quote) {
   if (quote.subtotal <= quote.price) return {"Без скидки", MUTED_TEXT};
@@ -55,24 +25,6 @@ DiscountLine discount_line(const Quote& quote) {
     return {"Скидка " + std::to_string(d) + "%   \u2212" + format_price(saving), SUCCESS};
   }
   return {"Экономия  " + format_price(saving), SUCCESS};
-}
-
-std::vector<std::string> ids_without_pending_order(const std::vector<Product>& products, const Account& account) {
-  std::vector<std::string> ids;
-  for (const Product& p : products) {
-    if (!has_pending_order(account, p.id)) ids.push_back(p.id);
-  }
-  return ids;
-}
-
-std::vector<std::string> preset_product_names(const std::vector<Product>& products, const Preset& preset) {
-  std::vector<std::string> names;
-  for (const Product& p : products) {
-    if (std::find(preset.products.begin(), preset.products.end(), p.id) != preset.products.end()) {
-      names.push_back(p.name);
-    }
-  }
-  return names;
 }
 
 std::string preset_row_text(const Preset& preset, bool pending) {

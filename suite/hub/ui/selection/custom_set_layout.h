@@ -18,10 +18,6 @@ namespace vantorel::ui {
 
 // ---------------------------------------------------------------- texts
 
-// The quantity-discount ladder for the first `count` set sizes: runs of equal
-// non-zero percents, e.g. "Скидки за количество     2–3 шт. — 5%     4–15 шт. — 10%".
-std::string discount_ladder_text(const DiscountTable& table, std::uint64_t count);
-
 // What the discount line under a quote's subtotal says, and in which colour.
 struct DiscountLine {
   std::string text;
@@ -29,13 +25,6 @@ struct DiscountLine {
   friend bool operator==(const DiscountLine&, const DiscountLine&) = default;
 };
 DiscountLine discount_line(const Quote& quote);
-
-// Ids of every program without a pending order, in catalog order.
-std::vector<std::string> ids_without_pending_order(const std::vector<Product>& products, const Account& account);
-
-// Names of the catalog programs that the offer lists, in catalog order; ids the
-// catalog lacks are left out.
-std::vector<std::string> preset_product_names(const std::vector<Product>& products, const Preset& preset);
 
 // "{name} · {count} шт. · {price or pending text}".
 std::string preset_row_text(const Preset& preset, bool pending);
