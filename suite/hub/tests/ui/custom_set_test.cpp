@@ -56,23 +56,30 @@ class CustomSet : public ::testing::Test {
   // One frame of the page in a 1110 x 750 window (sidebar 205, margin 44.4).
   std::function<void()> page() {
     return [this] {
-      slot = ActionSlot();
+      ActionSlot frame_slot;
       ui::Area root = ui::begin_root_area(ui_.toolkit());
-      ui::draw_custom_set_page(app, root, 249.4f, 816.2f, 0, 750, slot);
+      ui::draw_custom_set_page(app, root, 249.4f, 816.2f, 0, 750, frame_slot);
       ui::end_root_area();
+      keep(frame_slot);
     };
   }
   std::function<void()> dialog() {
     return [this] {
-      slot = ActionSlot();
+      ActionSlot frame_slot;
       ui::Area root = ui::begin_root_area(ui_.toolkit());
       const ui::Rect window{0, 0, 1110, 750};
       if (std::holds_alternative<Product>(app.order_dialog->target))
-        ui::draw_product_order_dialog(app, root, window, slot);
+        ui::draw_product_order_dialog(app, root, window, frame_slot);
       else
-        ui::draw_selection_order_dialog(app, root, window, slot);
+        ui::draw_selection_order_dialog(app, root, window, frame_slot);
       ui::end_root_area();
+      keep(frame_slot);
     };
+  }
+  // The last action any frame chose (a click reports in its last frame, a key
+  // in its first).
+  void keep(ActionSlot& frame_slot) {
+    if (frame_slot.has_action()) slot.set(*frame_slot.take());
   }
   void open(std::variant<Product, Quote> target) { app.order_dialog = OrderDraft{std::move(target), "0123"}; }
 
@@ -133,6 +140,7 @@ TEST_F(CustomSet, TilesFollowTheLimitAndPendingOrders) {
   EXPECT_EQ(app.selection, (ProgramSelection{"sound", "vector"}));
   EXPECT_EQ(app.status_text, "");
   EXPECT_TRUE(ui_.toolkit().earliest_repaint());
+  ui_.frame(page());  // the emptied status box moved the columns up
   ui_.click(page(), Role::check_box, tile("develop"));
   EXPECT_EQ(app.selection, (ProgramSelection{"develop", "sound", "vector"}));
   ui_.frame(page());
@@ -173,6 +181,7 @@ TEST_F(CustomSet, OfferMenu) {
       {"Призрак", {"ghost", "paint"}, 600, PresetMode::price, 0},
   };
   app.selection = {"paint", "vector"};
+  app.status_text = "старое сообщение";
   ui_.frame(page());
   ui_.click(page(), Role::combo_box, "Графика");  // the first matching offer's name
   ui_.frame(page());
@@ -210,7 +219,6 @@ TEST_F(CustomSet, OfferMenu) {
 
   // Taking the offer with the unknown id: the set holds both ids, the line
   // shows the known program, and without a price only the reset link remains.
-  app.status_text = "старое сообщение";
   ui_.click(page(), Role::menu_item, cases[3].label);
   EXPECT_EQ(app.selection, (ProgramSelection{"ghost", "paint"}));
   EXPECT_EQ(app.status_text, "");
@@ -272,6 +280,7 @@ TEST_F(CustomSet, OrderButtonByCase) {
     account().orders = c.orders;
     account().subscriptions = c.subscriptions;
     app.selection = c.selection;
+    slot = ActionSlot();
     ui_.frame(page());
     if (!c.line.empty()) EXPECT_FALSE(ui_.semantics().labelled(c.line).empty());
     ui_.click(page(), Role::button, c.button);
@@ -285,6 +294,7 @@ TEST_F(CustomSet, OrderButtonByCase) {
 TEST_F(CustomSet, LimitsFromOddDiscountTables) {
   // No entry for 2: one program at most, the default ladder.
   catalog().discounts = DiscountTable{{3, 20}};
+  ui_.frame(page());
   ui_.click(page(), Role::check_box, tile("paint"));
   ui_.click(page(), Role::check_box, tile("vector"));
   EXPECT_EQ(app.selection, (ProgramSelection{"paint"}));
@@ -339,6 +349,7 @@ TEST_F(CustomSet, AddMoreLinkOnlyWhenTheSetCanGrow) {
   app.account_state->prices_live = true;
   catalog().discounts = DiscountTable{{2, 0}, {3, 20}};
   app.selection = {};
+  ui_.frame(dialog());
   ui_.click(dialog(), Role::link, "Добавить ещё программы");
   ASSERT_TRUE(chose<action::AddToSelection>());
   EXPECT_EQ(std::get<action::AddToSelection>(*slot.peek()).program_id, "paint");
@@ -346,6 +357,7 @@ TEST_F(CustomSet, AddMoreLinkOnlyWhenTheSetCanGrow) {
 
 TEST_F(CustomSet, DialogsTakeFocusAndCloseOnEscape) {
   Quote three = *quote_selection(catalog(), {"paint", "photo", "vector"});
+  ui_.frame(page());  // the window had drawn the page before a dialog opens
   for (const auto& target : {std::variant<Product, Quote>(product("paint")), std::variant<Product, Quote>(three)}) {
     const bool set = target.index() == 1;
     SCOPED_TRACE(set ? "set" : "one program");
@@ -358,6 +370,7 @@ TEST_F(CustomSet, DialogsTakeFocusAndCloseOnEscape) {
     ui_.frame(dialog());
     EXPECT_TRUE(ui_.node(Role::button, set ? "Изменить набор" : "Отмена").focused);
     EXPECT_TRUE(ui_.has(Role::live_region_assertive, app.status_text));
+    slot = ActionSlot();
     ui_.press_key(dialog(), ImGuiKey_Escape);
     EXPECT_TRUE(chose<action::CloseOrderDialog>());
   }
