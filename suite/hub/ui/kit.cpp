@@ -570,7 +570,7 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags, limit_field_text);
   ImGui::PopID();
   r.id = ImGui::GetItemID();
-  ImGui::PopStyleColor(6);
+  ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   r.focused = g.ActiveId == r.id;
   r.hovered = pointer_over(area, rect) && !disabled;

@@ -173,6 +173,7 @@ const ui::SemanticNode& UiHarness::node(ui::Role role, std::string_view label) c
 }
 
 void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label) {
+  if (!has(role, label)) frame(body);  // nothing drawn yet, or the control came with the last change
   const ui::Rect r = node(role, label).rect;
   click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
 }

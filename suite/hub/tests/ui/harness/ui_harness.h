@@ -122,7 +122,8 @@ class UiHarness {
   const ui::SemanticNode& node(ui::Role role, std::string_view label) const;
   bool has(ui::Role role, std::string_view label) const { return semantics().find(role, label) != nullptr; }
 
-  // Clicks the centre of a node of the last frame (ImGui's click timing, see click()).
+  // Clicks the centre of a node of the last frame (ImGui's click timing, see
+  // click()); when the last frame has no such node, draws one frame first.
   void click(const std::function<void()>& body, ui::Role role, std::string_view label);
   // Clicks a text field (by its key) so it takes the keyboard, then one more
   // frame so the field holds focus as a frame begins.

@@ -1,0 +1,392 @@
+#include "ui/kit.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "install/progress.h"
+#include "main/channel.h"
+#include "ui/focus.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+namespace {
+
+using ui::Rect;
+using ui::Role;
+
+// Vertex colours of the last frame's draw lists, in draw order.
+std::vector<ImU32> vertex_colours(const ImDrawData& data) {
+  std::vector<ImU32> out;
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data.CmdLists[l]->VtxBuffer) out.push_back(v.col);
+  }
+  return out;
+}
+
+bool has_colour(const ImDrawData& data, ui::Colour c) {
+  const auto colours = vertex_colours(data);
+  return std::find(colours.begin(), colours.end(), c.packed()) != colours.end();
+}
+
+// A small form in the order of the sign-in screen, for keyboard tests.
+struct Form {
+  AppState state = signed_out_state();
+  Toolkit* toolkit = nullptr;
+  bool submitted = false, created = false, forgot = false;
+  std::optional<ui::Response> focus_login;
+
+  void draw() {
+    const ui::Area root = ui::begin_root_area(*toolkit);
+    const auto login = ui::text_field(root, Rect::from_size(600, 134, 370, 42), "Логин", state.login, false, "");
+    if (state.focus_request) {
+      login.request_focus();
+      state.focus_request = false;
+    }
+    ui::text_field(root, Rect::from_size(600, 211, 370, 42), "Пароль", state.password, !state.show_password, "");
+    ui::check_box(root, Rect::from_size(600, 260, 370, 28), "Показать пароль", state.show_password);
+    submitted |= ui::filled_button(root, Rect::from_size(600, 300, 370, 44), "Войти", ui::ACCENT, ui::WHITE).clicked;
+    created |= ui::link_button(root, Rect::from_size(600, 352, 200, 29), "Создать аккаунт");
+    forgot |= ui::link_button(root, Rect::from_size(800, 352, 150, 29), "Забыли пароль?");
+    ui::end_root_area();
+  }
+};
+
+std::string focused_label(const UiHarness& ui) {
+  for (const ui::SemanticNode& n : ui.semantics().nodes()) {
+    if (n.focused) return n.label;
+  }
+  return "";
+}
+
+TEST(KitKeyboardTest, TabWalksTheFormInDrawingOrderAndEnterOrSpaceActivates) {
+  UiHarness ui;
+  Form form;
+  form.toolkit = &ui.toolkit();
+  const auto body = [&] { form.draw(); };
+  ui.frame(body);
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Логин");
+  std::vector<std::string> order;
+  for (int i = 0; i < 6; ++i) {
+    ui.press_key(body, ImGuiKey_Tab);
+    ui.frame(body);
+    order.push_back(focused_label(ui));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Пароль", "Показать пароль", "Войти", "Создать аккаунт",
+                                             "Забыли пароль?", "Логин"}));
+
+  // Shift+Tab goes back; typing reaches the field Tab landed on.
+  ui.press_key(body, ImGuiKey_Tab, {.shift = true});
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Забыли пароль?");
+  for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab, {.shift = true});
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Пароль");
+  ui.type_text("секрет");
+  ui.frame(body);
+  EXPECT_EQ(form.state.password, "секрет");
+
+  // Space ticks the focused check box; Enter and Space press the focused button and link.
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  ui.press_key(body, ImGuiKey_Space);
+  EXPECT_TRUE(form.state.show_password);
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  ASSERT_EQ(focused_label(ui), "Войти");
+  EXPECT_FALSE(form.submitted);
+  ui.press_key(body, ImGuiKey_Enter);
+  EXPECT_TRUE(std::exchange(form.submitted, false));
+  ui.press_key(body, ImGuiKey_Space);
+  EXPECT_TRUE(form.submitted);
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.press_key(body, ImGuiKey_Enter);
+  EXPECT_TRUE(form.created);
+  EXPECT_FALSE(form.forgot);
+}
+
+TEST(KitKeyboardTest, FocusRingShowsOnlyOnTheFocusedButtonAndAfterPointerUseTabStillWorks) {
+  UiHarness ui;
+  Form form;
+  form.state.focus_request = false;
+  form.toolkit = &ui.toolkit();
+  const auto body = [&] { form.draw(); };
+  const Rect button = Rect::from_size(600, 300, 370, 44);
+  // A pointer click presses the button without a ring.
+  ui.click(body, ImVec2(700, 320));
+  EXPECT_TRUE(std::exchange(form.submitted, false));
+  ui.move_pointer(ImVec2(5, 5));
+  ui.frame(body);
+  ui.frame(body);
+  auto ring_drawn = [&] {
+    // The ring's stroke lies outside the rect grown by 2.
+    for (int l = 0; l < ImGui::GetDrawData()->CmdListsCount; ++l) {
+      for (const ImDrawVert& v : ImGui::GetDrawData()->CmdLists[l]->VtxBuffer) {
+        if (v.col == ui::ACCENT.packed() && v.pos.y < button.y0 - 2 && v.pos.y > button.y0 - 4.5f) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(ring_drawn());
+  // Tab goes on from the clicked button to the next control, with the ring.
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Создать аккаунт");
+  ui.press_key(body, ImGuiKey_Tab, {.shift = true});
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Войти");
+  EXPECT_TRUE(ring_drawn());
+  EXPECT_TRUE(ui.node(Role::button, "Войти").focused);
+}
+
+
+// ---------------------------------------------------------------- filled_button
+
+struct ButtonCase {
+  ui::Colour fill;
+  bool hovered;
+  ui::Colour shown;
+  std::optional<ui::Colour> outline;
+};
+
+TEST(KitButtonTest, HoverTintsTheFillAndOutlinesAsTheLookTableSays) {
+  const ButtonCase cases[] = {
+      {ui::ACCENT, true, ui::rgb(0x762742), ui::ACCENT},
+      {ui::ACCENT, false, ui::ACCENT, std::nullopt},
+      {ui::WHITE, true, ui::rgb(0xf3ecee), ui::ACCENT},
+      {ui::WHITE, false, ui::WHITE, ui::BUTTON_BORDER},
+      {ui::SECONDARY_FILL, true, ui::rgb(0xe5dce2), ui::ACCENT},
+      {ui::SECONDARY_FILL, false, ui::SECONDARY_FILL, std::nullopt},
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.fill.packed() << (c.hovered ? " hovered" : ""));
+    if (c.hovered) EXPECT_EQ(ui::hover_fill(c.fill), c.shown);
+    UiHarness ui;
+    const Rect rect = Rect::from_size(100, 100, 160, 40);
+    // Only the fill, the outline and the caption: the caption is DARK_TEXT, on no other colour of the table.
+    const auto body = [&] {
+      const ui::Area root = ui::begin_root_area(ui.toolkit());
+      ui::filled_button(root, rect, "Отмена", c.fill, ui::DARK_TEXT);
+      ui::end_root_area();
+    };
+    ui.move_pointer(c.hovered ? ImVec2(180, 120) : ImVec2(400, 400));
+    ui.frame(body);
+    const ImDrawData& data = ui.frame(body);
+    EXPECT_TRUE(has_colour(data, c.shown));
+    for (const ui::Colour outline : {ui::ACCENT, ui::BUTTON_BORDER}) {
+      if (outline == c.shown) continue;  // an ACCENT fill hides whether an ACCENT outline is there
+      EXPECT_EQ(has_colour(data, outline), c.outline == outline) << std::hex << outline.packed();
+    }
+    EXPECT_EQ(ui.node(Role::button, "Отмена").hovered, c.hovered);
+  }
+}
+
+TEST(KitButtonTest, AWindowAboveTheButtonKeepsItUnhoveredAndUnclicked) {
+  UiHarness ui;
+  bool clicked = false;
+  const Rect rect = Rect::from_size(100, 100, 160, 40);
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    clicked |= ui::filled_button(root, rect, "Войти", ui::ACCENT, ui::WHITE).clicked;
+    ui::end_root_area();
+    ImGui::SetNextWindowPos(ImVec2(150, 90));
+    ImGui::SetNextWindowSize(ImVec2(200, 100));
+    ImGui::Begin("cover", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::End();
+  };
+  ui.click(body, ImVec2(180, 120));
+  EXPECT_FALSE(clicked);
+  EXPECT_FALSE(has_colour(*ImGui::GetDrawData(), ui::rgb(0x762742)));
+  // Beside the window the button reacts.
+  ui.click(body, ImVec2(120, 120));
+  EXPECT_TRUE(clicked);
+}
+
+// ---------------------------------------------------------------- text_field
+
+struct FieldBody {
+  UiHarness& ui;
+  std::string text;
+  bool password = false;
+  std::string key = "Логин";
+  Rect rect = Rect::from_size(100, 100, 300, 42);
+  ui::Response last;
+  void operator()() {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    last = ui::text_field(root, rect, key, text, password, "Введите логин");
+    ui::end_root_area();
+  }
+};
+
+TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
+  UiHarness ui;
+  FieldBody field{ui};
+  const auto body = [&] { field(); };
+  ui.move_pointer(ImVec2(200, 120));
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
+  ui.pointer_down();
+  ui.frame(body);  // the field takes the keyboard during this frame
+  EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
+  EXPECT_TRUE(field.last.gained_focus);
+  ui.pointer_up();
+  const ImDrawData& data = ui.frame(body);
+  EXPECT_FALSE(has_colour(data, ui::FIELD_BORDER));
+  EXPECT_TRUE(has_colour(data, ui::ACCENT));
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    for (const ImDrawVert& v : data.CmdLists[l]->VtxBuffer) {
+      if (v.col != ui::ACCENT.packed()) continue;
+      EXPECT_TRUE(field.rect.contains(v.pos.x, v.pos.y)) << v.pos.x << "," << v.pos.y;
+    }
+  }
+  EXPECT_TRUE(ui.node(Role::text_field, "Логин").focused);
+  // Escape gives the keyboard up: the frame says so once, the outline follows.
+  ui.press_key(body, ImGuiKey_Escape);
+  ui.frame(body);
+  EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
+}
+
+TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
+  UiHarness ui;
+  FieldBody field{ui};
+  const auto body = [&] { field(); };
+  std::string pasted;
+  for (int i = 0; i < 100; ++i) pasted += "ёжq";  // 300 code points, 500 bytes
+  ui.focus_field(body, "Логин");
+  ui.paste(body, pasted);
+  ui.frame(body);
+  std::string first_256;
+  for (int i = 0; i < 85; ++i) first_256 += "ёжq";
+  first_256 += "ё";
+  EXPECT_EQ(field.text, first_256);
+  ui.type_text("ъ");
+  ui.frame(body);
+  EXPECT_EQ(field.text, first_256);
+}
+
+TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
+  UiHarness ui;
+  FieldBody field{ui, "тайна-123", true, "Пароль"};
+  ui.frame([&] { field(); });
+  const ui::SemanticNode& node = ui.node(Role::text_field, "Пароль");
+  EXPECT_TRUE(node.masked);
+  EXPECT_TRUE(node.value.empty());
+  field.password = false;
+  ui.frame([&] { field(); });
+  EXPECT_EQ(ui.node(Role::text_field, "Пароль").value, "тайна-123");
+}
+
+TEST(KitFieldTest, AChangedKeyIsAnotherFieldThatStartsWithoutFocus) {
+  UiHarness ui;
+  FieldBody field{ui, "", true, "Пароль"};
+  const auto body = [&] { field(); };
+  ui.focus_field(body, "Пароль");
+  EXPECT_TRUE(ui.node(Role::text_field, "Пароль").focused);
+  const ImGuiID before = field.last.id;
+  field.key = "Новый пароль";
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_NE(field.last.id, before);
+  EXPECT_FALSE(ui.node(Role::text_field, "Новый пароль").focused);
+}
+
+// ---------------------------------------------------------------- status box and brand
+
+struct StatusBody {
+  UiHarness& ui;
+  AppState& state;
+  void operator()() const {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::draw_status_box(root, state, Rect::from_size(100, 400, 370, 62));
+    ui::end_root_area();
+  }
+};
+
+int vertex_count(const ImDrawData& data) { return data.TotalVtxCount; }
+
+TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  const StatusBody body{ui, state};
+
+  // Idle with no status: nothing at all.
+  EXPECT_EQ(vertex_count(ui.frame(body)), 0);
+  EXPECT_TRUE(ui.semantics().nodes().empty());
+
+  state.status_text = "Неверный логин или пароль.";
+  state.status_is_error = true;
+  ui.frame(body);
+  EXPECT_TRUE(ui.has(Role::live_region_assertive, state.status_text));
+  EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::ACCENT));
+  state.status_is_error = false;
+  ui.frame(body);
+  EXPECT_TRUE(ui.has(Role::live_region_polite, state.status_text));
+  EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::SUCCESS));
+
+  auto [sender, receiver] = make_channel<WorkerResult>();
+  state.operation = Operation{std::move(receiver), "Входим…", std::nullopt};
+  ui.frame(body);
+  EXPECT_FALSE(ui.semantics().all(Role::busy_indicator).empty());
+  EXPECT_EQ(ui.node(Role::label, "Входим…").rect, Rect::from_size(132, 400, 338, 32));
+  EXPECT_FALSE(ui.has(Role::live_region_polite, state.status_text));
+
+  const auto progress = new_progress();
+  state.operation->progress = InstallTracking{"paint", progress, 10'485'760};
+  struct Case {
+    std::uint64_t received, total;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1'572'864, 10'485'760, "Загрузка  1.5 из 10.0 МБ"},
+      {0, 10'485'760, "Загрузка  0.0 из 10.0 МБ"},
+      {10'485'760, 10'485'760, "Проверяем файлы и устанавливаем…"},
+      {20'000'000, 10'485'760, "Проверяем файлы и устанавливаем…"},
+      {0, 0, "Загрузка  0.0 из 0.0 МБ"},
+      {1, 0, "Проверяем файлы и устанавливаем…"},
+  };
+  for (const Case& c : cases) {
+    progress->bytes.store(c.received);
+    state.operation->progress->size = c.total;
+    ui.frame(body);
+    const auto bars = ui.semantics().all(Role::progress_bar);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]->label, c.text) << c.received << " of " << c.total;
+    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 406, 370, 50));
+  }
+}
+
+TEST(KitBrandTest, GradientIsOneMeshWithCornerColoursInOrderSplitAlongTheOtherDiagonal) {
+  UiHarness ui;
+  const Rect rect = Rect::from_size(0, 0, 477, 750);
+  const ImDrawData& data = ui.frame([&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::paint_brand_gradient(root, rect);
+    ui::end_root_area();
+  });
+  ASSERT_EQ(data.CmdListsCount, 1);
+  const ImDrawList& list = *data.CmdLists[0];
+  ASSERT_EQ(list.VtxBuffer.Size, 4);
+  ASSERT_EQ(list.IdxBuffer.Size, 6);
+  const ImVec2 corners[] = {{0, 0}, {477, 0}, {0, 750}, {477, 750}};
+  const ui::Colour colours[] = {ui::BRAND_TOP_LEFT, ui::BRAND_TOP_RIGHT, ui::BRAND_BOTTOM_LEFT,
+                                ui::BRAND_BOTTOM_RIGHT};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list.VtxBuffer[i].pos.x, corners[i].x);
+    EXPECT_EQ(list.VtxBuffer[i].pos.y, corners[i].y);
+    EXPECT_EQ(list.VtxBuffer[i].col, colours[i].packed());
+  }
+  const ImDrawIdx indices[] = {0, 1, 2, 1, 3, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(list.IdxBuffer[i], indices[i]);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
