@@ -370,6 +370,10 @@ TEST_F(CustomSet, DialogsTakeFocusAndCloseOnEscape) {
     ui_.frame(dialog());
     EXPECT_TRUE(ui_.node(Role::button, set ? "Изменить набор" : "Отмена").focused);
     EXPECT_TRUE(ui_.has(Role::live_region_assertive, app.status_text));
+    // A keyboard activation of the focused button goes back, it does not send.
+    slot = ActionSlot();
+    ui_.press_key(dialog(), ImGuiKey_Space);
+    EXPECT_TRUE(chose<action::CloseOrderDialog>());
     slot = ActionSlot();
     ui_.press_key(dialog(), ImGuiKey_Escape);
     EXPECT_TRUE(chose<action::CloseOrderDialog>());
