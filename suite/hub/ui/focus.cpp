@@ -23,6 +23,10 @@ void give_keyboard_focus(WidgetId id) {
   // A text field being edited lets go, or it would keep the keyboard.
   if (g.ActiveId != 0 && g.ActiveId != id) ImGui::ClearActiveID();
   ImGui::SetFocusID(id, window);
+  // A text field goes on editing (ImGui activates it by input on the next
+  // frame); the kit's buttons ignore that activation and just show their ring.
+  g.NavNextActivateId = id;
+  g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
   g.NavDisableHighlight = false;
 }
 

@@ -195,14 +195,20 @@ bool area_disabled(const Area& area) {
   return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
 }
 
-// One line of text in `rect`, vertically centred, cut with an ellipsis.
+// One line of text in `rect`, vertically centred, cut with an ellipsis. A
+// text that holds a line break shows its first line, cut after it.
 void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
   note_drawn_text(text);
+  std::string first_line;
+  if (const auto newline = text.find_first_of("\r\n"); newline != std::string_view::npos) {
+    first_line = std::string(text.substr(0, newline)) + "…";
+    text = first_line;
+  }
   const Area child = child_ui_at(area, rect);
   const Clip clip(child);
   const FontScope face(size, bold);
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const float y = rect.y0 + (rect.height() - extent.y) / 2;
+  const float y = std::round(rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
   ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
                             begin_of(text), end_of(text), &extent);
@@ -564,6 +570,13 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   note_drawn_text(password ? std::string_view("*") : std::string_view(text));
   if (text.empty()) note_drawn_text(hint);
   const std::string hint_text(hint);
+  // Escape only gives the keyboard up: ImGui would also put back the text the
+  // field held when it took focus, losing what was typed.
+  if (g.ActiveId == widget && g.InputTextState.ID == widget && key_pressed(Key::escape)) {
+    g.InputTextState.InitialTextA.resize(static_cast<int>(text.size()) + 1);
+    std::copy(text.begin(), text.end(), g.InputTextState.InitialTextA.Data);
+    g.InputTextState.InitialTextA[static_cast<int>(text.size())] = '\0';
+  }
   Response r;
   r.rect = rect;
   ImGui::PushOverrideID(id);
@@ -647,6 +660,10 @@ void paint_brand_gradient(const Area& area, Rect rect) {
   draw->PrimWriteVtx(ImVec2(rect.x0, rect.y1), uv, BRAND_BOTTOM_LEFT.packed());
   draw->PrimWriteVtx(ImVec2(rect.x1, rect.y1), uv, BRAND_BOTTOM_RIGHT.packed());
   for (const int i : {0, 1, 2, 1, 3, 2}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+  SemanticNode node;
+  node.role = Role::image;
+  node.rect = rect;
+  record_node(std::move(node));
 }
 
 std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
@@ -734,19 +751,35 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::PushClipRect(min_of(child.clip), max_of(child.clip), false);
   ImGui::SetCursorScreenPos(min_of(rect));
   ImGui::SetNextItemWidth(at_least_one(rect.width()));
-  ImGui::PushFont(font(size, bold));
-  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
+  // No font is pushed around BeginCombo: popping it after the menu window
+  // began would take the texture off the menu's draw list. The box takes its
+  // height from the padding and its text is painted by hand, which also keeps
+  // a "##" in the text from hiding the rest (ImGui's own preview would).
   const float pad_y = std::max(0.0f, (rect.height() - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
+  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());  // the arrow
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height));
-  const std::string preview(shown);
-  const bool open = ImGui::BeginCombo(("###" + std::string(id_salt)).c_str(), preview.c_str(),
-                                      ImGuiComboFlags_None);
-  ImGui::PopStyleVar();
+  const std::string label = "###" + std::string(id_salt);
+  const ImGuiID id = ImGui::GetID(label.c_str());
+  ImDrawList* box_draw = window()->DrawList;
+  const float pad_x = ImGui::GetStyle().FramePadding.x;
+  const float frame_height = ImGui::GetFrameHeight();
+  // A tab stop like the kit's other controls (Space opens it), and so are
+  // the menu's rows while it is open: the flag stays until end_combo_box.
+  ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
+  const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
+  if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor();
-  ImGui::PopFont();
+  ImGui::PopStyleVar();
+  {
+    ImFont* face = font(size, bold);
+    const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
+    const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
+    box_draw->AddText(face, size, ImVec2(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2)),
+                      ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
+  }
   Response r;
-  r.id = ctx().LastItemData.ID;
+  r.id = id;
   r.rect = rect;
   r.hovered = pointer_over(area, rect) && !disabled;
   r.focused = has_keyboard_focus(r.id);
@@ -770,6 +803,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
 
 void end_combo_box() {
   ImGui::EndCombo();
+  ImGui::PopItemFlag();
   ImGui::PopClipRect();
   if (!combo_disabled().empty()) {
     if (combo_disabled().back()) ImGui::EndDisabled();
@@ -787,16 +821,17 @@ void close_menu() { ImGui::CloseCurrentPopup(); }
 Response selectable(Area& area, std::string_view text, bool selected, bool enabled) {
   const bool disabled = area_disabled(area) || !enabled;
   note_drawn_text(text);
+  const DisabledScope scope(disabled && !area_disabled(area));
   const std::string label(text);
-  ImGui::PushID(static_cast<int>(automatic_id(text)));
+  ImGui::PushOverrideID(automatic_id(text));
   Response r;
-  r.clicked = ImGui::Selectable("##row", selected, disabled ? ImGuiSelectableFlags_Disabled : 0);
-  const ImRect bb = ctx().LastItemData.Rect;
+  // The text is drawn by hand: ImGui would hide what follows a "##" in it.
+  r.clicked = ImGui::Selectable("##row", selected);
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
-  r.rect = rect_of(bb);
-  ImGui::RenderTextClipped(ImVec2(bb.Min.x + ImGui::GetStyle().FramePadding.x, bb.Min.y), bb.Max, label.c_str(),
-                           label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  r.rect = rect_of(ctx().LastItemData.Rect);
+  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0, r.rect.y0), max_of(r.rect), label.c_str(),
+                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   r.hovered = ImGui::IsItemHovered() && !disabled;
   r.focused = has_keyboard_focus(r.id);
   fill_focus_changes(r);
@@ -822,22 +857,29 @@ void spinner(const Area& area, Rect rect, Colour colour) {
 void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
   note_drawn_text(text);
   const Clip clip(area);
-  const ImGuiStyle& style = ImGui::GetStyle();
   ImDrawList* draw = window()->DrawList;
+  // As wide as the rect, at most 24 high, centred in it.
+  const float height = std::min(rect.height(), 24.0f);
+  const float top = std::round(rect.y0 + (rect.height() - height) / 2);
+  const Rect bar{rect.x0, top, rect.x1, top + height};
+  const float rounding = std::min(ImGui::GetStyle().FrameRounding, height / 2);
   const float f = std::clamp(fraction, 0.0f, 1.0f);
-  draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(ImGuiCol_FrameBg), style.FrameRounding);
-  if (f > 0) {
-    ImGui::RenderRectFilledRangeH(draw, im(rect), fill.packed(), 0.0f, f, style.FrameRounding);
-  }
-  const FontScope face(13, false);
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-  const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
-  ImGui::RenderTextClipped(at, max_of(rect), begin_of(text), end_of(text), &extent);
+  draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
+  if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  // The text is white where it lies on the fill and dark beside it.
+  ImFont* face = font(13, false);
+  const ImVec2 extent = face->CalcTextSizeA(13, FLT_MAX, 0, begin_of(text), end_of(text));
+  const ImVec2 at(std::round(bar.x0 + (bar.width() - extent.x) / 2), std::round(bar.y0 + (bar.height() - extent.y) / 2));
+  const float split = bar.x0 + bar.width() * f;
+  const ImVec4 on_fill(bar.x0, bar.y0, std::max(bar.x0, split), bar.y1);
+  const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
+  draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);
   node.value = std::string(text);
-  node.rect = rect;
+  node.rect = bar;
   record_node(std::move(node));
 }
 

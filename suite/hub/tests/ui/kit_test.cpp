@@ -273,6 +273,22 @@ TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
   EXPECT_EQ(field.text, first_256);
 }
 
+TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
+  UiHarness ui;
+  FieldBody field{ui};
+  bool enter_and_lost = false;
+  const auto body = [&] {
+    field();
+    enter_and_lost |= field.last.lost_focus && ui::key_pressed(ui::Key::enter);
+  };
+  ui.type_into(body, "Логин", "anna");
+  EXPECT_EQ(field.text, "anna");
+  EXPECT_FALSE(enter_and_lost);
+  ui.press_key(body, ImGuiKey_Enter);
+  EXPECT_TRUE(enter_and_lost);
+  EXPECT_EQ(field.text, "anna");
+}
+
 TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
   UiHarness ui;
   FieldBody field{ui, "тайна-123", true, "Пароль"};
@@ -360,7 +376,7 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
     const auto bars = ui.semantics().all(Role::progress_bar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0]->label, c.text) << c.received << " of " << c.total;
-    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 406, 370, 50));
+    EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 419, 370, 24));  // in the box less 6 above and below
   }
 }
 
@@ -386,6 +402,95 @@ TEST(KitBrandTest, GradientIsOneMeshWithCornerColoursInOrderSplitAlongTheOtherDi
   }
   const ImDrawIdx indices[] = {0, 1, 2, 1, 3, 2};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(list.IdxBuffer[i], indices[i]);
+}
+
+
+// ---------------------------------------------------------------- combo box, rows, scroll areas
+
+TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
+  UiHarness ui;
+  std::optional<int> chosen;
+  const char* rows[] = {"Для фото · 2 шт. · 1 000 ₽", "Для звука · 3 шт. · 1 500 ₽", "Всё ## сразу · 4 шт. · Уже есть заявка"};
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    if (auto menu = ui::begin_combo_box(root, Rect::from_size(100, 100, 300, 40), "named-offers",
+                                        "Выбрать готовый набор", 14, true, ui::ACCENT, 250)) {
+      ui::set_menu_width(*menu, 280);
+      for (int i = 0; i < 3; ++i) {
+        const ui::Response row = ui::selectable(*menu, rows[i], i == 1, i != 2);
+        ui::hover_text(row, "подсказка");
+        if (row.clicked) {
+          chosen = i;
+          ui::close_menu();
+        }
+      }
+      ui::end_combo_box();
+    }
+    ui::end_root_area();
+  };
+  ui.click(body, Role::combo_box, "Выбрать готовый набор");
+  ui.frame(body);
+  ASSERT_EQ(ui.semantics().all(Role::menu_item).size(), 3u);
+  EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
+  EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
+  EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
+  ui.click(body, Role::menu_item, rows[2]);
+  EXPECT_FALSE(chosen);
+  ui.click(body, Role::menu_item, rows[0]);
+  EXPECT_EQ(chosen, 0);
+  ui.frame(body);
+  EXPECT_TRUE(ui.semantics().all(Role::menu_item).empty());
+}
+
+TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt) {
+  UiHarness ui;
+  const Rect view = Rect::from_size(100, 100, 400, 300);
+  std::string salt = "library";
+  int reveal = -1;
+  std::vector<Rect> blocks;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::Area list = ui::begin_scroll_area(root, view, ui::IdHash().add(salt).value());
+    ui::add_space(list, 4);
+    blocks.clear();
+    for (int i = 0; i < 30; ++i) {
+      const Rect block = ui::allocate_block(list, ui::available_width(list) - 10, 66);
+      blocks.push_back(block);
+      const ui::IdScope id(std::to_string(i));
+      const ui::Response r = ui::filled_button(list, Rect{block.x0, block.y0, block.x1, block.y0 + 56}, "Открыть",
+                                               ui::WHITE, ui::DARK_TEXT);
+      ui::scroll_into_view(r, block, i == reveal);
+    }
+    ui::end_scroll_area();
+    ui::end_root_area();
+  };
+  ui.frame(body);
+  ASSERT_EQ(blocks.size(), 30u);
+  EXPECT_EQ(blocks[0].y0, 104);
+  EXPECT_EQ(blocks[1].y0, 170);
+  EXPECT_LE(blocks[0].width(), 390);
+  // Thirty buttons with one caption are thirty widgets.
+  std::vector<ImGuiID> ids;
+  for (const auto* n : ui.semantics().all(Role::button)) ids.push_back(n->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()) - ids.begin(), 30);
+
+  reveal = 20;
+  ui.frame(body);
+  reveal = -1;
+  ui.frame(body);
+  EXPECT_GE(blocks[20].y0, view.y0);
+  EXPECT_LE(blocks[20].y1, view.y1 + 0.5f);
+  EXPECT_GT(blocks[20].y1, view.y1 - 10);  // as little scrolling as possible: the block sits at the bottom
+
+  salt = "library-2";  // another id: its own offset, from the top
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(blocks[0].y0, 104);
+  salt = "library";
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_LT(blocks[0].y0, 100);
 }
 
 }  // namespace
