@@ -1,7 +1,5 @@
 #include "ui/selection/custom_set_page.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -17,14 +15,6 @@ constexpr std::string_view ladder_default = "Выберите программы
 constexpr std::string_view five_blanks = "     ";
 constexpr std::string_view no_live_prices = "Обновите список, чтобы получить цены наборов.";
 constexpr std::string_view empty_set_text = "Отметьте нужные программы в списке, чтобы узнать стоимость набора.";
-
-// begin_combo_box pops its caption's font after the menu window has become
-// current, which empties the menu's texture stack; text drawn in the menu then
-// has no texture. Put the font atlas back when that happened.
-void restore_menu_texture() {
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  if (list->_TextureIdStack.empty()) list->PushTextureID(ImGui::GetIO().Fonts->TexID);
-}
 
 // A change made on this page: the status line no longer describes the set.
 void set_changed(AppState& app) { app.status_text.clear(); }
@@ -151,7 +141,6 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
             begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, 250)) {
-      restore_menu_texture();
       std::optional<ProgramSelection> chosen;
       draw_preset_menu(*menu, l.L, account, catalog.products, catalog.offers, matching, chosen);
       end_combo_box();
