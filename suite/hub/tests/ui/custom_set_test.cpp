@@ -202,20 +202,18 @@ TEST_F(CustomSet, OfferMenu) {
     EXPECT_EQ(n.disabled, c.disabled) << c.label;
   }
 
-  // A pending offer shows no hover text and cannot be chosen.
-  const ui::Rect pending_row = ui_.node(Role::menu_item, cases[2].label).rect;
-  ui_.move_pointer({(pending_row.x0 + pending_row.x1) / 2, (pending_row.y0 + pending_row.y1) / 2});
-  ui_.frame(page());
-  ui_.frame(page());
-  EXPECT_FALSE(tooltip_shown());
+  // A pending offer shows no hover text and cannot be chosen; the others have one.
+  const auto hover_shows_text = [&](const std::string& label) {
+    const ui::Rect row = ui_.node(Role::menu_item, label).rect;
+    ui_.move_pointer({(row.x0 + row.x1) / 2, (row.y0 + row.y1) / 2});
+    ui_.frame(page());
+    ui_.frame(page());
+    return tooltip_shown();
+  };
+  EXPECT_FALSE(hover_shows_text(cases[2].label));
   ui_.click(page(), Role::menu_item, cases[2].label);
   EXPECT_EQ(app.selection, (ProgramSelection{"paint", "vector"}));
-
-  const ui::Rect ghost_row = ui_.node(Role::menu_item, cases[3].label).rect;
-  ui_.move_pointer({(ghost_row.x0 + ghost_row.x1) / 2, (ghost_row.y0 + ghost_row.y1) / 2});
-  ui_.frame(page());
-  ui_.frame(page());
-  EXPECT_TRUE(tooltip_shown());
+  EXPECT_TRUE(hover_shows_text(cases[3].label));
 
   // Taking the offer with the unknown id: the set holds both ids, the line
   // shows the known program, and without a price only the reset link remains.
