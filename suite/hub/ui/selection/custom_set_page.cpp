@@ -28,34 +28,33 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
   const bool bundle_active = subscription_expiry(account, "all").has_value();
   const std::string bundle_line = "Все 16 программ за " + format_price(catalog.bundle.price) + " в месяц.";
 
-  std::string_view caption;
-  std::optional<UiAction> effect;
+  enum class Effect { order_set, order_bundle, account_page };
+  std::string_view caption = "Перейти к заявке";
+  Effect effect = Effect::order_set;
   if (quote.whole_suite) {
     text_in_rect(area, l.offer_line_short, catalog.bundle.name, 14, true, ACCENT);
     if (bundle_pending) {
       caption = "Заявка отправлена ↗";
-      effect = action::OpenAccountPage{};
-    } else {
-      caption = "Перейти к заявке";
-      effect = action::OrderSelection{quote};
+      effect = Effect::account_page;
     }
   } else if (quote.price >= catalog.bundle.price) {
     wrapped_text_in_rect(area, l.offer_line_tall, bundle_line, 13, SUCCESS);
     if (bundle_pending || bundle_active) {
       caption = "Открыть кабинет ↗";
-      effect = action::OpenAccountPage{};
+      effect = Effect::account_page;
     } else {
       caption = "Выбрать весь Vantorel";
-      effect = action::OrderProduct{clone_product(catalog.bundle)};
+      effect = Effect::order_bundle;
     }
-  } else {
-    if (quote.offer_name) {
-      hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, 14, true, ACCENT), *quote.offer_name);
-    }
-    caption = "Перейти к заявке";
-    effect = action::OrderSelection{quote};
+  } else if (quote.offer_name) {
+    hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, 14, true, ACCENT), *quote.offer_name);
   }
-  if (filled_button(area, l.order_button, caption, ACCENT, WHITE).clicked) slot.set(std::move(*effect));
+  if (!filled_button(area, l.order_button, caption, ACCENT, WHITE).clicked) return;
+  switch (effect) {
+    case Effect::order_set: slot.set(action::OrderSelection{quote}); break;
+    case Effect::order_bundle: slot.set(action::OrderProduct{clone_product(catalog.bundle)}); break;
+    case Effect::account_page: slot.set(action::OpenAccountPage{}); break;
+  }
 }
 
 }  // namespace
