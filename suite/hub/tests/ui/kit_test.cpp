@@ -493,5 +493,90 @@ TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt)
   EXPECT_LT(blocks[0].y0, 100);
 }
 
+
+// ---------------------------------------------------------------- icons and the action slot
+
+TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  const ImTextureID paint = reinterpret_cast<ImTextureID>(state.icons.at("paint").id);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(2, 2);
+  float angle = 0;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::paint_program_icon(root, state, "paint", Rect{10.3f, 20.2f, 50.3f, 60.2f}, angle);
+    ui::paint_program_icon(root, state, "no-such-program", Rect{100, 100, 140, 140}, 0);
+    ui::end_root_area();
+  };
+  auto corners = [&] {
+    std::vector<ImVec2> out;
+    const ImDrawData& data = *ImGui::GetDrawData();
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+      const ImDrawList& list = *data.CmdLists[l];
+      for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.GetTexID() == paint) {
+          for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+            const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]];
+            if (std::find_if(out.begin(), out.end(), [&](ImVec2 p) { return p.x == v.pos.x && p.y == v.pos.y; }) ==
+                out.end()) {
+              out.push_back(v.pos);
+            }
+          }
+        }
+      }
+    }
+    return out;
+  };
+  ui.frame(body);
+  EXPECT_EQ(ui.drawn_textures(), std::vector<ImTextureID>{paint});  // one icon, none for the unknown program
+  auto flat = corners();
+  ASSERT_EQ(flat.size(), 4u);
+  EXPECT_FLOAT_EQ(flat[0].x, 10.5f);  // 20.6 physical pixels round to 21
+  EXPECT_FLOAT_EQ(flat[0].y, 20.0f);
+  EXPECT_FLOAT_EQ(flat[2].x, 50.5f);
+  EXPECT_FLOAT_EQ(flat[2].y, 60.0f);
+  // A quarter turn clockwise takes the image's top-left corner to the top right.
+  angle = IM_PI / 2;
+  ui.frame(body);
+  const auto turned = corners();
+  ASSERT_EQ(turned.size(), 4u);
+  EXPECT_NEAR(turned[0].x, 50.5f, 1e-3);
+  EXPECT_NEAR(turned[0].y, 20.0f, 1e-3);
+}
+
+TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheSlot) {
+  UiHarness ui;
+  ActionSlot slot;
+  std::optional<ui::Response> first;
+  bool focus_first = true;
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    const auto a = ui::filled_button(root, Rect::from_size(100, 100, 200, 40), "Отправить заявку", ui::ACCENT,
+                                     ui::WHITE);
+    if (std::exchange(focus_first, false)) a.request_focus();
+    if (a.clicked) slot.set(action::SendOrder{});
+    if (ui::filled_button(root, Rect::from_size(100, 200, 200, 40), "Отмена", ui::SECONDARY_FILL, ui::DARK_TEXT)
+            .clicked) {
+      slot.set(action::CloseOrderDialog{});
+    }
+    ui::end_root_area();
+  };
+  ui.frame(body);
+  ui.move_pointer(ImVec2(200, 220));
+  ui.frame(body);
+  ui.frame(body);
+  ASSERT_TRUE(ui.node(Role::button, "Отправить заявку").focused);
+  ui.pointer_down();
+  ui.frame(body);
+  EXPECT_FALSE(slot.has_action());
+  // The pointer lets go over "Отмена" in the frame in which Enter presses the focused button.
+  ui.pointer_up();
+  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = true;
+  ui.frame(body);
+  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
+  ASSERT_TRUE(slot.has_action());
+  EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
+}
+
 }  // namespace
 }  // namespace vantorel::testing
