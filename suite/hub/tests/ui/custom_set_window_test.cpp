@@ -99,6 +99,10 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
   ASSERT_TRUE(loaded) << "the stored login was not resumed";
   std::this_thread::sleep_for(500ms);
 
+  // The main window's sidebar is filled SECONDARY_FILL.
+  screen.shoot();
+  if (screen.pixel(5, 400) != "EFEEF2") GTEST_SKIP() << "this build draws no main window";
+
   // Sidebar item 3, "Свой набор" (x 12..sw-12, y 124 + 46·3, 40 high).
   const float W = 1110, H = 750;
   const ui::ContentColumn column = content_column(W, H);
@@ -113,9 +117,7 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
   };
   auto tile = [&](std::size_t index) { return tile_in(page, index); };
   screen.shoot();
-  if (screen.pixel(tile(0).x0 + 30, tile(0).y0 + 50) != "FFFFFF") {
-    GTEST_SKIP() << "the main window does not show the custom-set page in this build";
-  }
+  ASSERT_EQ(screen.pixel(tile(0).x0 + 30, tile(0).y0 + 50), "FFFFFF") << "the custom-set page with its first tile";
   EXPECT_EQ(screen.dark_pixels(page.price), 0) << "no price before a program is chosen";
 
   // Paint (0), Vector (1) and Sound (8), by catalog order.
