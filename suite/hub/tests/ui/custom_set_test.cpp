@@ -375,6 +375,11 @@ TEST_F(CustomSet, DialogsTakeFocusAndCloseOnEscape) {
     slot = ActionSlot();
     ui_.press_key(dialog(), ImGuiKey_Escape);
     EXPECT_TRUE(chose<action::CloseOrderDialog>());
+    // Also after the send button was clicked (the failed send leaves the card open).
+    ui_.click(dialog(), Role::button, "Отправить заявку");
+    slot = ActionSlot();
+    ui_.press_key(dialog(), ImGuiKey_Escape);
+    EXPECT_TRUE(chose<action::CloseOrderDialog>());
   }
 }
 
