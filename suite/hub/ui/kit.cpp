@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "ui/context_memory.h"
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
+#include "ui/style.h"
 
 namespace vantorel::ui {
 namespace {
@@ -77,22 +80,26 @@ class FontScope {
 const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
+// What the kit remembers per ImGui context: how often each caption came up in
+// this frame, and which widgets held keyboard focus in this frame and the last.
+struct ContextMemory {
+  std::unordered_map<ImGuiID, int> captions;
+  std::unordered_set<ImGuiID> focused_before, focused_now;
+  void new_frame() {
+    captions.clear();
+    focused_before.swap(focused_now);
+    focused_now.clear();
+  }
+};
+
+ContextMemory& memory() { return context_memory<ContextMemory>(); }
+
 // Automatic widget ids: the caption under the current id stack, made unique
 // per frame by how often the same caption came before in the same scope, so
 // a row's "Открыть" keeps its id (and its focus) from frame to frame.
 ImGuiID automatic_id(std::string_view caption) {
-  struct Seen {
-    int frame = -1;
-    std::unordered_map<ImGuiID, int> counts;
-  };
-  static std::unordered_map<const ImGuiContext*, Seen> seen_by_context;
-  Seen& seen = seen_by_context[ImGui::GetCurrentContext()];
-  if (seen.frame != ImGui::GetFrameCount()) {
-    seen.frame = ImGui::GetFrameCount();
-    seen.counts.clear();
-  }
   const ImGuiID base = ImHashStr(caption.data(), caption.size(), window()->IDStack.back());
-  const int occurrence = seen.counts[base]++;
+  const int occurrence = memory().captions[base]++;
   return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
 }
 
@@ -113,27 +120,10 @@ bool has_keyboard_focus(ImGuiID id) {
   return g.NavWindow->RootWindowForNav == window()->RootWindowForNav && !g.NavDisableHighlight;
 }
 
-// Per-context memory of which kit widget held focus in the last frame, so a
-// response can say when focus came or went.
-struct FocusMemory {
-  int frame = -1;
-  std::unordered_map<ImGuiID, bool> previous, current;
-};
-bool had_focus_last_frame(ImGuiID id, bool now) {
-  static std::unordered_map<const ImGuiContext*, FocusMemory> memory;
-  FocusMemory& m = memory[ImGui::GetCurrentContext()];
-  if (m.frame != ImGui::GetFrameCount()) {
-    m.frame = ImGui::GetFrameCount();
-    m.previous.swap(m.current);
-    m.current.clear();
-  }
-  if (now) m.current[id] = true;
-  const auto it = m.previous.find(id);
-  return it != m.previous.end() && it->second;
-}
-
 void fill_focus_changes(Response& r) {
-  const bool before = had_focus_last_frame(r.id, r.focused);
+  ContextMemory& m = memory();
+  if (r.focused) m.focused_now.insert(r.id);
+  const bool before = m.focused_before.count(r.id) != 0;
   r.gained_focus = r.focused && !before;
   r.lost_focus = !r.focused && before;
 }
@@ -195,6 +185,21 @@ bool area_disabled(const Area& area) {
   return area.disabled || (ctx().CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
 }
 
+// What a link or a check box sets up: its child area on the rect (clipped,
+// greyed when disabled) and the 13-point caption face.
+struct CaptionedWidget {
+  CaptionedWidget(const Area& area, Rect rect, std::string_view caption, bool bold)
+      : disabled(area_disabled(area)), scope(area.disabled), child(child_ui_at(area, rect)), clip(child),
+        face(kCaptionSize, bold) {
+    note_drawn_text(caption);
+  }
+  bool disabled;
+  DisabledScope scope;
+  Area child;
+  Clip clip;
+  FontScope face;
+};
+
 // One line of text in `rect`, vertically centred, cut with an ellipsis. A
 // text that holds a line break shows its first line, cut after it.
 void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
@@ -252,6 +257,23 @@ int limit_field_text(ImGuiInputTextCallbackData* data) {
   }
   if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
   return 0;
+}
+
+// The frame of a widget ImGui's style draws (check box, combo box, progress
+// track): the style's border colour, 1 point inside, since the light scheme
+// puts white frames on a near-white window without one.
+void paint_style_border(Rect rect, float rounding) {
+  const Rect edge = grow(rect, -0.5f);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ImGuiCol_Border),
+                              std::max(rounding - 0.5f, 0.0f), 0, 1);
+}
+
+// The hub's outline of a hovered or held toolkit widget (see style.h).
+void paint_state_outline(Rect rect, float rounding) {
+  const float inset = kStateOutlineWidth / 2;
+  const Rect edge = grow(rect, -inset);
+  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ACCENT.packed()),
+                              std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
 }
 
 // Whether each open scroll area (innermost last) began a disabled scope.
@@ -410,7 +432,12 @@ void hover_text(const Response& response, std::string_view text) {
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
   ImGui::TextUnformatted(begin_of(text), end_of(text));
   ImGui::PopTextWrapPos();
+  SemanticNode node;
+  node.role = Role::tooltip;
+  node.label = std::string(text);
+  node.rect = rect_of(window()->Rect());
   ImGui::EndTooltip();
+  record_node(std::move(node));
 }
 
 void scroll_into_view(const Response& response, Rect rect, bool force) {
@@ -496,12 +523,9 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
 }
 
 Response link_button_response(const Area& area, Rect rect, std::string_view text) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(text);
-  const FontScope face(kCaptionSize, true);
+  const CaptionedWidget widget(area, rect, text, true);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
   // The link is its text, placed at the left and centred vertically.
   const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
@@ -545,10 +569,10 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   {
     const Clip clip(child);
     ImDrawList* draw = window()->DrawList;
-    draw->AddRectFilled(min_of(rect), max_of(rect), WHITE.packed(), kFieldRadius);
+    draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(WHITE.packed()), kFieldRadius);
     const float width = focused_at_start ? 1.8f : 1.0f;
     const Rect edge = grow(rect, -width / 2);
-    draw->AddRect(min_of(edge), max_of(edge), (focused_at_start ? ACCENT : FIELD_BORDER).packed(),
+    draw->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32((focused_at_start ? ACCENT : FIELD_BORDER).packed()),
                   kFieldRadius - width / 2, 0, width);
   }
   const Rect inner{rect.x0 + 12, rect.y0 + 3, rect.x1 - 12, rect.y1 - 3};
@@ -700,12 +724,9 @@ void draw_status_box(const Area& area, const AppState& state, Rect rect) {
 // ---------------------------------------------------------------- more widgets
 
 Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value) {
-  const bool disabled = area_disabled(area);
-  const DisabledScope scope(area.disabled);
-  const Area child = child_ui_at(area, rect);
-  const Clip clip(child);
-  note_drawn_text(caption);
-  const FontScope face(kCaptionSize, false);
+  const CaptionedWidget widget(area, rect, caption, false);
+  const bool disabled = widget.disabled;
+  const Area& child = widget.child;
   const ImGuiStyle& style = ImGui::GetStyle();
   const float box = ImGui::GetFontSize() + style.FramePadding.y * 2;
   const ImVec2 extent = ImGui::CalcTextSize(begin_of(caption), end_of(caption), false);
@@ -724,7 +745,12 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
                                          : r.hovered       ? ImGuiCol_FrameBgHovered
                                                            : ImGuiCol_FrameBg);
   const Rect square = Rect::from_size(rect.x0, top, box, box);
-  ImGui::RenderFrame(min_of(square), max_of(square), frame, true, style.FrameRounding);
+  ImGui::RenderFrame(min_of(square), max_of(square), frame, false, style.FrameRounding);
+  if (r.hovered || held) {
+    paint_state_outline(square, style.FrameRounding);
+  } else {
+    paint_style_border(square, style.FrameRounding);
+  }
   if (value) {
     const float pad = std::max(1.0f, std::floor(box / 6));
     ImGui::RenderCheckMark(window()->DrawList, ImVec2(square.x0 + pad, square.y0 + pad),
@@ -771,7 +797,19 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
+  bool box_hovered = false;
   {
+    ImGuiWindow* box_window = open ? window()->ParentWindow : window();
+    ImGuiWindow* current = ctx().CurrentWindow;
+    ctx().CurrentWindow = box_window;  // the outline belongs to the box, under the open menu
+    const Rect frame = Rect::from_size(rect.x0, rect.y0, at_least_one(rect.width()), frame_height);
+    box_hovered = pointer_over(area, rect) && !disabled;
+    if (box_hovered || open) {
+      paint_state_outline(frame, ImGui::GetStyle().FrameRounding);
+    } else {
+      paint_style_border(frame, ImGui::GetStyle().FrameRounding);
+    }
+    ctx().CurrentWindow = current;
     ImFont* face = font(size, bold);
     const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
     const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
@@ -781,7 +819,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   Response r;
   r.id = id;
   r.rect = rect;
-  r.hovered = pointer_over(area, rect) && !disabled;
+  r.hovered = box_hovered;
   r.focused = has_keyboard_focus(r.id);
   record_widget(Role::combo_box, shown, r, disabled).selected = open;
   if (!open) {
@@ -826,13 +864,15 @@ Response selectable(Area& area, std::string_view text, bool selected, bool enabl
   ImGui::PushOverrideID(automatic_id(text));
   Response r;
   // The text is drawn by hand: ImGui would hide what follows a "##" in it.
-  r.clicked = ImGui::Selectable("##row", selected);
+  // Rows as tall as the kit's other controls, their text inset like a field's.
+  r.clicked = ImGui::Selectable("##row", selected, 0, ImVec2(0, std::round(ImGui::GetFontSize() + 14)));
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
   r.rect = rect_of(ctx().LastItemData.Rect);
-  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0, r.rect.y0), max_of(r.rect), label.c_str(),
-                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0 + 8, r.rect.y0), ImVec2(r.rect.x1 - 8, r.rect.y1),
+                             label.c_str(), label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   r.hovered = ImGui::IsItemHovered() && !disabled;
+  if (r.hovered || ImGui::IsItemActive()) paint_state_outline(r.rect, 0);
   r.focused = has_keyboard_focus(r.id);
   fill_focus_changes(r);
   record_widget(Role::menu_item, text, r, disabled).selected = selected;
@@ -866,6 +906,7 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   const float f = std::clamp(fraction, 0.0f, 1.0f);
   draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
   if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  paint_style_border(bar, rounding);
   // The text is white where it lies on the fill and dark beside it.
   ImFont* face = font(13, false);
   const ImVec2 extent = face->CalcTextSizeA(13, FLT_MAX, 0, begin_of(text), end_of(text));

@@ -126,7 +126,8 @@ void set_checked(const Response& response, bool checked);
 // Announces the label as a live region: assertive for errors, polite otherwise.
 void mark_live_region(const Response& response, bool assertive);
 
-// Whether a key went down in this frame (for Enter and Escape of the screens).
+// Whether a key went down in this frame (for Enter and Escape of the screens;
+// Enter counts the keypad's too).
 enum class Key { enter, escape, tab, space };
 bool key_pressed(Key key);
 
@@ -177,9 +178,10 @@ std::string download_progress_text(std::uint64_t received, std::uint64_t total);
 // child area on `rect` centred vertically.
 Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value);
 
-// A combo box filling `rect` showing `shown` in the given face; its menu is at
-// most `max_menu_height` high. Gives the menu's area while the menu is open:
-// draw its rows, then call end_combo_box.
+// A combo box as wide and as high as `rect`, showing `shown` in the given face
+// (also its accessible label); its menu is at most `max_menu_height` high. A
+// Tab stop that Space opens. Gives the menu's area while the menu is open:
+// draw its rows, then call end_combo_box (only then).
 std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
                                     float size, bool bold, Colour colour, float max_menu_height);
 void end_combo_box();
@@ -188,13 +190,15 @@ void set_menu_width(Area& menu, float width);
 // Closes the menu being drawn.
 void close_menu();
 
-// A full-width selectable row of the vertical layout (menu rows): framed when
-// selected, else only while hovered or pressed; disabled when not enabled.
+// A full-width selectable row of the vertical layout (menu rows, 27 points
+// high): framed when selected, else only while hovered or pressed; greyed and
+// unclickable when not enabled.
 Response selectable(Area& area, std::string_view text, bool selected, bool enabled);
 
 // The toolkit's spinner, coloured, centred in `rect`.
 void spinner(const Area& area, Rect rect, Colour colour);
-// The toolkit's progress bar over `rect`, `fraction` in 0..1, `text` inside.
+// A progress bar as wide as `rect`, at most 24 high and centred in it,
+// `fraction` in 0..1; `text` inside, white over the fill and dark beside it.
 void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill);
 
 // ---------------------------------------------------------------- painter

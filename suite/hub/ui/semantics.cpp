@@ -1,35 +1,18 @@
 #include "ui/semantics.h"
 
-#include <imgui_internal.h>
-
-#include <unordered_map>
 #include <utility>
+
+#include "ui/context_memory.h"
 
 namespace vantorel::ui {
 namespace {
 
-std::unordered_map<const ImGuiContext*, SemanticTree>& trees() {
-  static std::unordered_map<const ImGuiContext*, SemanticTree> all;
-  return all;
-}
+struct FrameTree {
+  SemanticTree tree;
+  void new_frame() { tree.clear(); }
+};
 
-// One tree per context: ImGui's context hooks empty it when a frame starts and
-// drop it with the context.
-SemanticTree& tree_of_current_frame() {
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  auto [it, fresh] = trees().try_emplace(context);
-  if (fresh && context != nullptr) {
-    ImGuiContextHook new_frame;
-    new_frame.Type = ImGuiContextHookType_NewFramePre;
-    new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { trees()[c].clear(); };
-    ImGui::AddContextHook(context, &new_frame);
-    ImGuiContextHook shutdown;
-    shutdown.Type = ImGuiContextHookType_Shutdown;
-    shutdown.Callback = [](ImGuiContext* c, ImGuiContextHook*) { trees().erase(c); };
-    ImGui::AddContextHook(context, &shutdown);
-  }
-  return it->second;
-}
+SemanticTree& tree_of_current_frame() { return context_memory<FrameTree>().tree; }
 
 }  // namespace
 
@@ -49,6 +32,7 @@ std::string_view role_name(Role role) {
     case Role::scroll_area: return "scroll area";
     case Role::progress_bar: return "progress bar";
     case Role::busy_indicator: return "busy indicator";
+    case Role::tooltip: return "tooltip";
   }
   return "unknown";
 }

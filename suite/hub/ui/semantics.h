@@ -31,6 +31,7 @@ enum class Role {
   scroll_area,
   progress_bar,
   busy_indicator,  // the spinner
+  tooltip,         // a hover text being shown
 };
 
 std::string_view role_name(Role role);

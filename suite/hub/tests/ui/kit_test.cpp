@@ -431,6 +431,11 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   ui.click(body, Role::combo_box, "Выбрать готовый набор");
   ui.frame(body);
   ASSERT_EQ(ui.semantics().all(Role::menu_item).size(), 3u);
+  // Hover texts show for enabled rows only.
+  ui.hover(body, Role::menu_item, rows[0]);
+  EXPECT_TRUE(ui.has(Role::tooltip, "подсказка"));
+  ui.hover(body, Role::menu_item, rows[2]);
+  EXPECT_FALSE(ui.has(Role::tooltip, "подсказка"));
   EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
   EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
   EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
@@ -493,6 +498,41 @@ TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt)
   EXPECT_LT(blocks[0].y0, 100);
 }
 
+
+TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScrollsIntoView) {
+  UiHarness ui;
+  std::string search;
+  std::vector<Rect> blocks;
+  const Rect view = Rect::from_size(100, 100, 400, 200);
+  const auto body = [&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::text_field(root, Rect::from_size(100, 50, 300, 35), "Поиск программ", search, false, "");
+    ui::Area list = ui::begin_scroll_area(root, view, ui::id_of("library"));
+    blocks.clear();
+    for (int i = 0; i < 10; ++i) {
+      const Rect block = ui::allocate_block(list, ui::available_width(list) - 8, 72);
+      blocks.push_back(block);
+      const ui::IdScope id(std::to_string(i));
+      const auto r = ui::filled_button(list, Rect{block.x1 - 124, block.y0 + 18, block.x1 - 3, block.y0 + 53},
+                                       "Открыть", ui::WHITE, ui::DARK_TEXT);
+      ui::set_accessible_label(r, "Открыть — Vantorel " + std::to_string(i));
+      ui::scroll_into_view(r, block);
+    }
+    ui::end_scroll_area();
+    ui::end_root_area();
+  };
+  ui.focus_field(body, "Поиск программ");
+  ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  EXPECT_EQ(focused_label(ui), "Открыть — Vantorel 0");
+  for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab);
+  ui.frame(body);
+  ui.frame(body);
+  ASSERT_EQ(focused_label(ui), "Открыть — Vantorel 4");
+  // Row 4 (72 points each) lies below the 200-point view until it was scrolled in.
+  EXPECT_GE(blocks[4].y0, view.y0 - 0.5f);
+  EXPECT_LE(blocks[4].y1, view.y1 + 0.5f);
+}
 
 // ---------------------------------------------------------------- icons and the action slot
 
@@ -576,6 +616,34 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
   ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
   ASSERT_TRUE(slot.has_action());
   EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
+}
+
+// ---------------------------------------------------------------- draw_frame
+
+TEST(KitFrameTest, EveryStateIsDrawnOnTheWindowFillWithoutAnActionWhenNothingHappens) {
+  AppState with_dialog = signed_in_state();
+  with_dialog.order_dialog = OrderDraft{with_dialog.account_state->catalog.bundle, "r-1"};
+  AppState with_quote = signed_in_state();
+  with_quote.order_dialog = OrderDraft{Quote{}, "r-2"};
+  const std::pair<const char*, AppState*> states[] = {
+      {"signed out", nullptr}, {"signed in", nullptr}, {"product dialog", &with_dialog}, {"set dialog", &with_quote}};
+  for (const auto& [name, state] : states) {
+    SCOPED_TRACE(name);
+    ScreenFixture screen(state != nullptr ? std::move(*state)
+                         : std::string_view(name) == "signed out" ? signed_out_state()
+                                                                 : signed_in_state(),
+                         ImVec2(840, 584));
+    screen.frames(3);
+    const ImDrawData& data = *ImGui::GetDrawData();
+    ASSERT_GT(data.CmdListsCount, 0);
+    // The first shape of the frame is the window fill over the whole window.
+    const ImDrawList& list = *data.CmdLists[0];
+    ASSERT_GE(list.VtxBuffer.Size, 4);
+    EXPECT_EQ(list.VtxBuffer[0].col, ui::WINDOW_FILL.packed());
+    EXPECT_EQ(list.VtxBuffer[2].pos.x, 840);
+    EXPECT_EQ(list.VtxBuffer[2].pos.y, 584);
+    EXPECT_TRUE(screen.actions.empty());
+  }
 }
 
 }  // namespace

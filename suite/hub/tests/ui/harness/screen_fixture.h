@@ -49,6 +49,11 @@ class ScreenFixture {
   bool has(ui::Role role, std::string_view label) const { return ui_.has(role, label); }
   void click(ui::Role role, std::string_view label) { ui_.click(body(), role, label); }
   void click(ImVec2 position) { ui_.click(body(), position); }
+  void hover(ui::Role role, std::string_view label) { ui_.hover(body(), role, label); }
+  void type_text(std::string_view text) {
+    ui_.type_text(text);
+    frame();
+  }
   void press_key(ImGuiKey key, KeyModifiers modifiers = {}) { ui_.press_key(body(), key, modifiers); }
   void focus_field(std::string_view key) { ui_.focus_field(body(), key); }
   void type_into(std::string_view key, std::string_view text) { ui_.type_into(body(), key, text); }

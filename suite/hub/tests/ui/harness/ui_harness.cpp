@@ -178,6 +178,14 @@ void UiHarness::click(const std::function<void()>& body, ui::Role role, std::str
   click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
 }
 
+void UiHarness::hover(const std::function<void()>& body, ui::Role role, std::string_view label) {
+  if (!has(role, label)) frame(body);
+  const ui::Rect r = node(role, label).rect;
+  move_pointer(ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
+  frame(body);
+  frame(body);
+}
+
 void UiHarness::focus_field(const std::function<void()>& body, std::string_view key) {
   click(body, ui::Role::text_field, key);
   frame(body);
