@@ -8,6 +8,7 @@
 
 #include "screen_fixture.h"
 #include "ui/kit.h"
+#include "ui/selection/custom_set_page.h"
 
 namespace vantorel::testing {
 namespace {
@@ -50,6 +51,14 @@ AppState library_of(std::size_t programs) {
 }
 AppState library_16() { return library_of(16); }
 AppState library_500() { return library_of(500); }
+// Signed in with every program in the custom set and its order dialog open.
+AppState whole_set_dialog_state() {
+  AppState state = signed_in_state();
+  for (const Product& p : state.account_state->catalog.products) state.selection.insert(p.id);
+  state.order_dialog = OrderDraft{*quote_selection(state.account_state->catalog, state.selection), "0"};
+  state.focus_request = false;
+  return state;
+}
 
 // One line per screen state worth timing.
 const ScreenCase kScreens[] = {
@@ -58,6 +67,7 @@ const ScreenCase kScreens[] = {
     {"main_window", signed_in_state, {1110, 750}},
     {"main_window_16_rows", library_16, {1110, 750}},
     {"main_window_500_rows", library_500, {1110, 750}},
+    {"set_order_dialog_16", whole_set_dialog_state, {1110, 750}},
 };
 
 void screen_frame(benchmark::State& bench, const ScreenCase& screen) {
@@ -110,12 +120,30 @@ void kit_frame(benchmark::State& bench) {
   for (auto _ : bench) ui.frame(body);
 }
 
+// The custom-set page with all sixteen tiles and sixteen chosen lines, drawn
+// in the main window's content column.
+void custom_set_frame(benchmark::State& bench) {
+  UiHarness ui;
+  AppState state = signed_in_state();
+  for (const Product& p : state.account_state->catalog.products) state.selection.insert(p.id);
+  const auto body = [&] {
+    ActionSlot slot;
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::paint_rect(root, root.rect, ui::WINDOW_FILL);
+    ui::draw_custom_set_page(state, root, 249.4f, 816.2f, 0, 750, slot);
+    ui::end_root_area();
+  };
+  for (int i = 0; i < 3; ++i) ui.frame(body);
+  for (auto _ : bench) ui.frame(body);
+}
+
 }  // namespace
 }  // namespace vantorel::testing
 
 int main(int argc, char** argv) {
   using namespace vantorel::testing;
   benchmark::RegisterBenchmark("kit_frame", kit_frame);
+  benchmark::RegisterBenchmark("custom_set_frame/16_tiles_16_lines", custom_set_frame);
   for (const ScreenCase& screen : kScreens) {
     benchmark::RegisterBenchmark((std::string("screen_frame/") + screen.name).c_str(),
                                  [&screen](benchmark::State& s) { screen_frame(s, screen); });

@@ -1,18 +1,123 @@
 #include "ui/selection/custom_set_lists.h"
 
+#include <algorithm>
+
+#include "ui/selection/custom_set_layout.h"
+
 namespace vantorel::ui {
 
-void draw_product_tiles(Area&, const std::vector<Product>&, const Account&, const AppState&, std::uint64_t,
-                        std::optional<std::string>&) {}
+namespace {
 
-bool draw_product_tile(const Area&, const AppState&, Rect, const Product&, bool, bool, bool) { return false; }
+constexpr Colour chosen_tile_fill = LIGHT_TINT;
 
-void draw_selection_items(Area&, const std::vector<Product>&, const AppState&, std::optional<std::string_view>,
-                          std::optional<std::string>&) {}
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i != 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
 
-void draw_preset_menu(Area&, float, const Account&, const std::vector<Product>&, const std::vector<Preset>&,
-                      const Preset*, std::optional<ProgramSelection>&) {}
+}  // namespace
 
-std::vector<std::string> preset_product_names(const std::vector<Product>&, const Preset&) { return {}; }
+std::vector<std::string> preset_product_names(const std::vector<Product>& products, const Preset& preset) {
+  std::vector<std::string> names;
+  for (const Product& p : products) {
+    if (std::find(preset.products.begin(), preset.products.end(), p.id) != preset.products.end()) {
+      names.push_back(p.name);
+    }
+  }
+  return names;
+}
+
+void draw_product_tiles(Area& area, const std::vector<Product>& products, const Account& account,
+                        const AppState& state, std::uint64_t limit, std::optional<std::string>& clicked) {
+  add_space(area, tile_grid_top_gap);
+  const float available = available_width(area);
+  const int columns = tile_columns(available);
+  const bool room = state.selection.size() < limit;
+  for (std::size_t first = 0; first < products.size(); first += static_cast<std::size_t>(columns)) {
+    const Rect block = allocate_block(area, available - 10, tile_block_height);
+    for (int i = 0; i < columns && first + static_cast<std::size_t>(i) < products.size(); ++i) {
+      const Product& product = products[first + static_cast<std::size_t>(i)];
+      const bool selected = state.selection.contains(product.id);
+      const bool pending = has_pending_order(account, product.id);
+      const Rect tile = tile_rect(block.x0, block.y0, block.width(), columns, i);
+      if (draw_product_tile(area, state, tile, product, selected, pending, room)) clicked = product.id;
+    }
+  }
+}
+
+bool draw_product_tile(const Area& area, const AppState& state, Rect tile, const Product& product, bool selected,
+                       bool pending, bool room) {
+  const bool enabled = !pending && (selected || room);
+  const TileLayout l = tile_layout(tile);
+  const std::string second = pending ? std::string(pending_tile_text) : format_price(product.price);
+
+  // Tiles share an empty caption; the program id keeps their widget ids apart.
+  IdScope scope(product.id);
+  const Area tile_area = disabled_if(child_ui_at(area, tile), !enabled);
+  const Response background =
+      filled_button(tile_area, tile, "", selected ? chosen_tile_fill : WHITE, DARK_TEXT);
+  set_role(background, Role::check_box);
+  set_checked(background, selected);
+  set_accessible_label(background, product.name + ", " + second);
+  scroll_into_view(background, tile);
+
+  paint_program_icon(area, state, product.id, l.icon, 0);
+  paint_text(area, {l.name_x, l.name_y}, product.name, 13, true, enabled ? DARK_TEXT : MUTED_TEXT);
+  paint_text(area, {l.second_x, l.second_y}, second, 12, false, MUTED_TEXT);
+
+  if (selected) {
+    paint_rect_outline(area, tile, ACCENT, 1.6f, 7);
+    paint_rect(area, l.check, ACCENT, 5);
+    const float x = l.check.x0, y = l.check.y0;
+    paint_polyline(area, {{x + 4, y + 9}, {x + 8, y + 13}, {x + 14, y + 5}}, WHITE, 1.8f);
+  } else if (enabled) {
+    paint_rect_outline(area, l.check, MUTED_TEXT, 1.2f, 5);
+  }
+  return enabled && background.clicked;
+}
+
+void draw_selection_items(Area& area, const std::vector<Product>& products, const AppState& state,
+                          std::optional<std::string_view> just_added, std::optional<std::string>& removed) {
+  for (const Product& product : products) {
+    if (!state.selection.contains(product.id)) continue;
+    const Rect block = allocate_block(area, available_width(area) - 8, chosen_line_height);
+    const ChosenLineLayout l = chosen_line_layout(block);
+    IdScope scope(product.id);
+    paint_program_icon(area, state, product.id, l.icon, 0);
+    hover_text(text_in_rect(area, l.name, product.name, 12.5f, true, DARK_TEXT), product.name);
+    text_in_rect(area, l.price, format_price(product.price), 12, false, MUTED_TEXT);
+    const std::string remove_label = "Убрать «" + product.name + "» из набора";
+    const Response remove = filled_button(area, l.remove, "×", SECONDARY_FILL, DARK_TEXT);
+    set_accessible_label(remove, remove_label);
+    hover_text(remove, remove_label);
+    scroll_into_view(remove, block, just_added && *just_added == product.id);
+    if (remove.clicked) removed = product.id;
+  }
+}
+
+void draw_preset_menu(Area& menu, float column_width, const Account& account, const std::vector<Product>& products,
+                      const std::vector<Preset>& offers, const Preset* matching,
+                      std::optional<ProgramSelection>& chosen) {
+  set_menu_width(menu, preset_menu_width(column_width));
+  for (std::size_t i = 0; i < offers.size(); ++i) {
+    const Preset& offer = offers[i];
+    const bool pending = preset_pending(offer, account);
+    const std::string text = preset_row_text(offer, pending);
+    const bool selected = matching != nullptr && matching->products == offer.products;
+    // Two offers may share a name; their place in the list keeps the rows apart.
+    IdScope scope(std::to_string(i));
+    const Response row = selectable(menu, text, selected, !pending);
+    if (!pending) hover_text(row, text + "\n" + join(preset_product_names(products, offer), ", "));
+    scroll_into_view(row, row.rect);
+    if (row.clicked && !pending) {
+      chosen = ProgramSelection(offer.products.begin(), offer.products.end());
+      close_menu();
+    }
+  }
+}
 
 }  // namespace vantorel::ui

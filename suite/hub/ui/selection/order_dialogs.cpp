@@ -1,9 +1,104 @@
 #include "ui/selection/order_dialogs.h"
 
+#include <string>
+
+#include "ui/selection/custom_set_layout.h"
+#include "ui/selection/custom_set_page.h"
+
 namespace vantorel::ui {
 
-void draw_product_order_dialog(AppState&, const Area&, Rect, ActionSlot&) {}
+namespace {
 
-void draw_selection_order_dialog(AppState&, const Area&, Rect, ActionSlot&) {}
+// The program whose icon stands for the whole-suite bundle (the sign-in
+// screen's brand panel shows the same one).
+constexpr std::string_view bundle_icon_program = "vector";
+
+void paint_card(const Area& area, Rect card) {
+  paint_rect(area, card, WHITE, 16);
+  paint_rect_outline(area, card, SEPARATOR, 1, 16);
+}
+
+void paint_separator(const Area& area, Rect line) {
+  paint_line(area, {line.x0, line.y0}, {line.x1, line.y0}, SEPARATOR, 1);
+}
+
+// The card's back button: it takes the focus of a freshly opened dialog, and
+// it or Escape closes the dialog.
+void draw_back_button(AppState& app, const Area& area, Rect rect, std::string_view text, ActionSlot& slot) {
+  const Response back = filled_button(area, rect, text, SECONDARY_FILL, DARK_TEXT);
+  if (app.focus_request) {
+    back.request_focus();
+    app.focus_request = false;
+  }
+  if (back.clicked || key_pressed(Key::escape)) slot.set(action::CloseOrderDialog{});
+}
+
+// Whether the single-program card may offer to add more programs to the set.
+bool can_add_more(const AppState& app, const Product& product) {
+  if (product.id == "all" || !app.account_state) return false;
+  const AccountState& s = *app.account_state;
+  return s.prices_live && s.catalog.discounts && app.selection.size() < max_discount_tier(s.catalog);
+}
+
+}  // namespace
+
+void draw_product_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
+  if (!app.order_dialog) return;
+  const auto* target = std::get_if<Product>(&app.order_dialog->target);
+  if (target == nullptr) return;
+  const Product& product = *target;
+  const ProductDialogLayout l = product_dialog_layout(window);
+
+  paint_card(root, l.card);
+  paint_program_icon(root, app, product.id == "all" ? bundle_icon_program : std::string_view(product.id), l.icon, 0);
+  text_in_rect(root, l.caption, "ЗАЯВКА НА ПОДПИСКУ", 11, true, MUTED_TEXT);
+  heading(root, l.name, product.name, 24, DARK_TEXT);
+  paint_separator(root, l.separator);
+  heading(root, l.price, format_price(product.price) + " в месяц", 27, DARK_TEXT);
+  wrapped_text_in_rect(root, l.note,
+                       "Администратор подтвердит оплату вручную. Статус заявки появится в личном кабинете.", 14,
+                       MUTED_TEXT);
+  if (can_add_more(app, product) && link_button(root, l.add_more, "Добавить ещё программы")) {
+    slot.set(action::AddToSelection{product.id});
+  }
+  if (filled_button(root, l.send, "Отправить заявку", ACCENT, WHITE).clicked) slot.set(action::SendOrder{});
+  draw_back_button(app, root, l.cancel, "Отмена", slot);
+  draw_status_box(root, app, l.status);
+}
+
+void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
+  if (!app.order_dialog) return;
+  const auto* target = std::get_if<Quote>(&app.order_dialog->target);
+  if (target == nullptr) return;
+  const Quote& quote = *target;
+  const std::size_t n = quote.programs.size();
+  const SelectionDialogLayout l = selection_dialog_layout(window, n);
+
+  paint_card(root, l.card);
+  const std::string_view title = quote.whole_suite  ? std::string_view("Весь Vantorel")
+                                 : quote.offer_name ? std::string_view(*quote.offer_name)
+                                                    : std::string_view("Заявка на подписку");
+  heading(root, l.title, title, 22, DARK_TEXT);
+  if (n >= 2) text_in_rect(root, l.count, "Программ в наборе — " + std::to_string(n), 12, true, MUTED_TEXT);
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const Product& p = quote.programs[i];
+    const DialogCellLayout cell = selection_dialog_cell(l, i);
+    paint_program_icon(root, app, p.id, cell.icon, 0);
+    text_in_rect(root, cell.name, p.name, 14, true, DARK_TEXT);
+    text_in_rect(root, cell.price, format_price(p.price), 13, false, MUTED_TEXT);
+  }
+
+  paint_separator(root, l.separator);
+  if (n >= 2 && quote.price <= quote.subtotal) {
+    text_in_rect(root, l.subtotal, "По отдельности  " + format_price(quote.subtotal), 13, false, MUTED_TEXT);
+    draw_discount_line(root, l.discount, quote);
+  }
+  heading(root, l.price, format_price(quote.price) + " в месяц", 23, DARK_TEXT);
+  wrapped_text_in_rect(root, l.note, "Доступ появится после подтверждения оплаты администратором.", 14, MUTED_TEXT);
+  if (filled_button(root, l.send, "Отправить заявку", ACCENT, WHITE).clicked) slot.set(action::SendOrder{});
+  draw_back_button(app, root, l.back, "Изменить набор", slot);
+  draw_status_box(root, app, l.status);
+}
 
 }  // namespace vantorel::ui

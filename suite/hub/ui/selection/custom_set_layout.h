@@ -1,0 +1,132 @@
+#pragma once
+// Geometry and texts of the custom-set page, its lists and the order dialogs,
+// worked out from the window's numbers alone (no drawing), so that every
+// rectangle can be checked against window sizes without a frame.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/account.h"
+#include "records/catalog.h"
+#include "records/pricing.h"
+#include "ui/palette.h"
+#include "ui/rect.h"
+
+namespace vantorel::ui {
+
+// ---------------------------------------------------------------- texts
+
+// What the discount line under a quote's subtotal says, and in which colour.
+struct DiscountLine {
+  std::string text;
+  Colour colour;
+  friend bool operator==(const DiscountLine&, const DiscountLine&) = default;
+};
+DiscountLine discount_line(const Quote& quote);
+
+// "{name} · {count} шт. · {price or pending text}".
+std::string preset_row_text(const Preset& preset, bool pending);
+
+// Whether any program of the offer has a pending order.
+bool preset_pending(const Preset& preset, const Account& account);
+
+inline constexpr std::string_view pending_offer_text = "Уже есть заявка";
+inline constexpr std::string_view pending_tile_text = "Заявка отправлена";
+inline constexpr std::string_view no_offer_text = "Выбрать готовый набор";
+
+// ---------------------------------------------------------------- page
+
+// The content column the main window hands to the page.
+struct ContentColumn {
+  float S = 0, V = 1, y0 = 0, H = 0;
+};
+
+struct CustomSetPageLayout {
+  float top = 143;    // where both columns start, below y0
+  float R = 258;      // right column (card) width
+  float L = 0;        // left column width
+  float Rx = 0;       // right column's left edge
+  float C = 0;        // card height
+  float sep = 0;      // the card's separator line
+  Rect guard;         // the notice shown instead of the page
+  Rect select_all;    // "Выбрать все"
+  Rect ladder;
+  Rect status;
+  Rect combo;         // the offer combo box's area
+  Rect grid;          // the tile grid's area
+  Rect card;
+  Rect heading;       // "Выбрано n из limit"
+  Rect empty_text;
+  Rect lines;         // the chosen lines' area
+  Rect separator;     // one point high, across the text column
+  Rect subtotal;
+  Rect discount;
+  Rect price;
+  Rect offer_line_short;  // offer name or bundle name (35 high)
+  Rect offer_line_tall;   // the bundle price line (43 high)
+  Rect order_button;
+  Rect reset;
+};
+
+CustomSetPageLayout custom_set_page_layout(const ContentColumn& column, bool status_shown, bool has_offers);
+
+// ---------------------------------------------------------------- lists
+
+inline constexpr float tile_block_height = 66;
+inline constexpr float tile_height = 56;
+inline constexpr float tile_grid_top_gap = 4;
+inline constexpr float chosen_line_height = 37;
+
+// Two tile columns from 448 points of available width on.
+int tile_columns(float available_width);
+
+// Tile i of a grid row whose block starts at (left, top) and is `block_width` wide.
+Rect tile_rect(float left, float top, float block_width, int columns, int i);
+
+// The parts of one tile.
+struct TileLayout {
+  Rect icon;
+  float name_x, name_y;
+  float second_x, second_y;
+  Rect check;
+};
+TileLayout tile_layout(const Rect& tile);
+
+// The parts of one chosen line, from its block.
+struct ChosenLineLayout {
+  Rect icon, name, price, remove;
+};
+ChosenLineLayout chosen_line_layout(const Rect& block);
+
+// The offer menu's width for a left column of width `left_column`.
+float preset_menu_width(float left_column);
+
+// ---------------------------------------------------------------- order dialogs
+
+struct ProductDialogLayout {
+  Rect card, icon, caption, name, separator, price, note, add_more, send, cancel, status;
+};
+ProductDialogLayout product_dialog_layout(const Rect& window);
+
+struct SelectionDialogLayout {
+  int columns = 1;
+  int rows = 1;
+  Rect card;
+  float side = 0;
+  float list_height = 0;  // LH
+  float list_width = 0;   // LW
+  float row_height = 0;   // rh
+  float column_width = 0; // cw
+  float icon_size = 0;    // s
+  Rect title, count, separator, subtotal, discount, price, note, send, back, status;
+};
+SelectionDialogLayout selection_dialog_layout(const Rect& window, std::size_t n);
+
+struct DialogCellLayout {
+  Rect icon, name, price;
+};
+DialogCellLayout selection_dialog_cell(const SelectionDialogLayout& layout, std::size_t i);
+
+}  // namespace vantorel::ui
