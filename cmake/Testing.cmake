@@ -23,7 +23,13 @@ function(vantorel_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vantorel_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  # Window tests share one display, find the hub's window by its title and
+  # click at screen places: they run one at a time.
+  set(T_LOCK "")
+  if(T_LABELS STREQUAL "window")
+    set(T_LOCK RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT})
+    PROPERTIES LABELS ${T_LABELS} TIMEOUT ${T_TIMEOUT} ${T_LOCK})
 endfunction()

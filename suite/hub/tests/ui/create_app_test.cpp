@@ -27,11 +27,14 @@ TEST(CreateAppTest, InstallsFontsAndIconsAndDrawsWithoutAskingForRepaints) {
   ASSERT_EQ(textures.size(), program_count);
   for (std::size_t i = 0; i < program_count; ++i) EXPECT_EQ(textures[i].name, program_table[i].id);
 
-  // Signed out and idle: frames draw the window fill and set no timer.
+  // Signed out and idle: frames draw the window fill and, once the login
+  // field's first focus has settled, set no timer.
   ImDrawData& data = ui.frame(*app);
   ASSERT_GT(data.CmdListsCount, 0);
   EXPECT_EQ(data.CmdLists[0]->VtxBuffer[0].col, ui::WINDOW_FILL.packed());
   ui.frames(*app, 2);
+  ui.toolkit().clear();
+  ui.frames(*app, 3);
   EXPECT_TRUE(ui.toolkit().repaints.empty());
   EXPECT_EQ(ui.toolkit().wakes->load(), 0);
 }
