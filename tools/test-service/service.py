@@ -111,7 +111,8 @@ after each record (headers: "header <b64 name> <b64 value>"; keys ending in
 A script object matches API requests and, for the next "times" matches
 (default 1, -1 for ever), replaces or alters the answer. Matching keys:
 "method" (any when absent), "path" (exact, query cut off) or "prefix",
-"listener" (any when absent). Answer keys:
+"listener" (any when absent), "reused": true (only a request that is not the
+first on its connection, i.e. one sent over a kept-alive connection). Answer keys:
   "status": 200, "reason": text (default the standard phrase),
   "headers": [[name, value], ...] written as given, in order, duplicates kept,
   "content_length": text|int|null - the Content-Length written after the
@@ -519,9 +520,11 @@ class State:
             "headers": headers, "head_b64": base64.b64encode(head).decode("ascii"),
             "body_b64": base64.b64encode(body).decode("ascii"), "time": time.time()})
 
-    def take_script(self, method, path, listener):
+    def take_script(self, method, path, listener, reused=False):
         for s in self.scripts:
             if s.get("method") not in (None, "*", method):
+                continue
+            if s.get("reused") and not reused:
                 continue
             if s.get("listener") not in (None, listener):
                 continue
@@ -853,8 +856,9 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 return
         rfile = sock.makefile("rb")
         try:
-            while self.one_request(sock, rfile):
-                pass
+            served = 0
+            while self.one_request(sock, rfile, served > 0):
+                served += 1
         except (Closed, OSError, ValueError):
             pass
         finally:
@@ -864,7 +868,7 @@ class ApiHandler(socketserver.BaseRequestHandler):
             except OSError:
                 pass
 
-    def one_request(self, sock, rfile):
+    def one_request(self, sock, rfile, reused):
         server = self.server
         state = server.state
         request = read_head(rfile)
@@ -881,7 +885,7 @@ class ApiHandler(socketserver.BaseRequestHandler):
         listener = server.listener
         with state.lock:
             state.record(listener, server.tls is not None, method, target, version, headers, head, body)
-            script = state.take_script(method, path, listener)
+            script = state.take_script(method, path, listener, reused)
         keep = (header(headers, "connection") or "").lower() != "close"
         if script is not None and not script.get("passthrough"):
             self.scripted(sock, state, script)

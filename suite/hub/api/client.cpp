@@ -196,6 +196,8 @@ struct Transfer {
   curl_off_t last_down = 0;
   curl_off_t last_up = 0;
   long stall_ms = 0;
+  // The request has been handed to a connection (new or kept alive).
+  bool request_started = false;
 };
 
 std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
@@ -251,6 +253,23 @@ int on_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     return 0;
   }
   return now - t.last_progress >= std::chrono::milliseconds(t.stall_ms) ? 1 : 0;
+}
+
+// curl sends a request again by itself, on a new connection, when a kept-alive
+// connection dies before any answer byte; there is no option to turn that off.
+// The service may already have acted on the request, so once a request has gone
+// to a connection, the transfer may neither open another socket nor start the
+// request a second time: it fails with a transport error instead.
+int on_request_start(void* user, char*, char*, int, int) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.request_started) return CURL_PREREQFUNC_ABORT;
+  t.request_started = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+int on_new_socket(void* user, curl_socket_t, curlsocktype) {
+  auto& t = *static_cast<Transfer*>(user);
+  return t.request_started ? CURL_SOCKOPT_ERROR : CURL_SOCKOPT_OK;
 }
 
 struct SlistDeleter {
@@ -359,6 +378,10 @@ HttpOutcome HttpAgent::perform(const HttpRequest& request) {
   set(CURLOPT_NOPROGRESS, 0L);
   set(CURLOPT_XFERINFOFUNCTION, &on_progress);
   set(CURLOPT_XFERINFODATA, &t);
+  set(CURLOPT_PREREQFUNCTION, &on_request_start);
+  set(CURLOPT_PREREQDATA, &t);
+  set(CURLOPT_SOCKOPTFUNCTION, &on_new_socket);
+  set(CURLOPT_SOCKOPTDATA, &t);
   if (!ok) return HttpOutcome{.transport_failed = true};
 
   const CURLcode code = curl_easy_perform(c);
