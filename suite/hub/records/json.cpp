@@ -339,33 +339,46 @@ bool Reader::read_null() {
   return literal("null");
 }
 
+// Skipped values may nest as deeply as the document allows: the containers
+// opened here are kept on the heap, not on the call stack, and the document's
+// own size bounds them.
 bool Reader::skip_value() {
-  switch (peek()) {
-    case Kind::null: return literal("null");
-    case Kind::boolean: return *p_ == 't' ? literal("true") : literal("false");
-    case Kind::number: {
-      Number n;
-      return scan_number(n);
-    }
-    case Kind::string: return scan_string(nullptr, nullptr, true);
-    case Kind::array:
-      if (!begin_array("a sequence")) return false;
-      while (next_element()) {
-        if (!skip_value()) return false;
+  std::vector<char> closers;  // the closing bracket of each container opened here
+  for (;;) {
+    switch (peek()) {
+      case Kind::null:
+        if (!literal("null")) return false;
+        break;
+      case Kind::boolean:
+        if (!(*p_ == 't' ? literal("true") : literal("false"))) return false;
+        break;
+      case Kind::number: {
+        Number n;
+        if (!scan_number(n)) return false;
+        break;
       }
-      return !failed_;
-    case Kind::object: {
-      if (!begin_object("a map")) return false;
+      case Kind::string:
+        if (!scan_string(nullptr, nullptr, true)) return false;
+        break;
+      case Kind::array:
+      case Kind::object:
+        closers.push_back(*p_ == '[' ? ']' : '}');
+        ++p_;
+        first_.push_back(true);
+        break;
+      case Kind::end: return fail("EOF while parsing a value");
+      case Kind::invalid: return fail("expected value");
+    }
+    // Close the containers that end here, up to the next value to skip.
+    for (;;) {
+      if (closers.empty()) return true;
       std::string_view key;
-      while (next_key(key)) {
-        if (!skip_value()) return false;
-      }
-      return !failed_;
+      const bool more = closers.back() == ']' ? next_element() : next_key(key);
+      if (more) break;
+      if (failed_) return false;
+      closers.pop_back();
     }
-    case Kind::end: return fail("EOF while parsing a value");
-    case Kind::invalid: break;
   }
-  return fail("expected value");
 }
 
 // ---------------------------------------------------------------- containers
