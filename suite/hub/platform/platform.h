@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -212,7 +213,8 @@ bool open_web_address(const std::string& address);
 // use, see protection_key_file), this computer's machine id and the user id. The
 // encoded form is "dp1:" and base64url (no padding) of nonce, ciphertext and tag; its
 // ':' never occurs in a service token. None when no key can be had (no Local AppData
-// folder, no machine id, a key file that is not the user's own with mode 0600).
+// folder, a key file that is not the user's own with mode 0600). A computer without
+// a machine id (see machine_id_files) binds the key to the key file and the user id.
 std::optional<std::string> protect_secret(std::string_view secret);
 // Turns an encoded form of protect_secret back; none when it is not one, or was
 // made by another user or on another computer, or was tampered with.
@@ -222,5 +224,9 @@ bool looks_protected(std::string_view text);
 // The per-user key file behind protect_secret (created on first use), for tests and
 // diagnostics; none when there is no Local AppData folder.
 std::optional<Path> protection_key_file();
+// The files the machine id is read from, the first that holds one winning:
+// /etc/machine-id, then /var/lib/dbus/machine-id. Tests point them elsewhere.
+std::vector<Path> machine_id_files();
+void set_machine_id_files(std::vector<Path> files);
 
 }  // namespace vantorel::platform
