@@ -119,6 +119,14 @@ Result<File, std::error_code> open_lock_file(const Path& path);
 // Opens a folder for use with the *at calls; a link is refused.
 Result<File, std::error_code> open_directory(const Path& path);
 
+// One name component below an open folder, so no joined path (and no path
+// length limit) is involved. enter_directory opens the folder `name`, creating
+// it (mode 0755) when missing; create_file_in creates or truncates the file
+// `name` for writing (mode 0755 when `executable`, else 0644). A link in its
+// place is refused by both, a file in place of the folder too.
+Result<File, std::error_code> enter_directory(const File& parent, std::string_view name);
+Result<File, std::error_code> create_file_in(const File& parent, std::string_view name, bool executable);
+
 // Exclusive lock on the whole file. wait=true blocks without a time limit;
 // wait=false fails at once (std::errc::resource_unavailable_try_again) when
 // another handle holds it, also another handle of this same process.
@@ -205,6 +213,10 @@ Status<std::error_code> start_detached(const Path& executable);
 // vector, no shell) and waits until the handler has taken it. False when every
 // way of opening it failed.
 bool open_web_address(const std::string& address);
+
+// Names the calling thread for debuggers and process lists (at most 15 bytes
+// are kept).
+void name_this_thread(const char* name);
 
 // ---------------------------------------------------------------- data protection
 

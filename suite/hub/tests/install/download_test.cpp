@@ -40,7 +40,7 @@ class DownloadTest : public testing::ProgramFolderTest {
     for (const auto& r : service_.requests()) n += r.path.starts_with("/v2/packages/");
     return n;
   }
-  void expect_refused(const Status<std::string>& result, const char* message, const std::string& label) {
+  void expect_refused(const Status<std::string>& result, std::string_view message, const std::string& label) {
     ASSERT_FALSE(result) << label;
     EXPECT_EQ(result.error(), message) << label;
     EXPECT_EQ(installed_version("paint"), std::nullopt) << label;
@@ -78,7 +78,7 @@ TEST_F(DownloadTest, InstallsWithExactlyItsHeaders) {
 TEST_F(DownloadTest, StatusesOtherThan200) {
   struct Case {
     std::string script;
-    const char* message;
+    std::string_view message;
   };
   const std::string prefix = R"({"prefix":"/v2/packages/",)";
   const std::vector<Case> cases = {
@@ -111,11 +111,11 @@ TEST_F(DownloadTest, ContentLengthAndBodyLength) {
   const std::string passthrough = R"({"prefix":"/v2/packages/","passthrough":true,)";
   struct Case {
     std::string script;
-    const char* message;  // nullptr: installed
+    std::optional<std::string_view> message;  // none: installed
   };
   const std::vector<Case> cases = {
-      {passthrough + R"("content_length":"+)" + size + R"("})", nullptr},
-      {passthrough + R"("content_length":null})", nullptr},
+      {passthrough + R"("content_length":"+)" + size + R"("})", std::nullopt},
+      {passthrough + R"("content_length":null})", std::nullopt},
       {passthrough + R"("content_length":")" + size + R"( "})", install_messages::invalid_build},
       {passthrough + R"("content_length":"0x10"})", install_messages::invalid_build},
       {passthrough + R"("content_length":")" + more + R"("})", install_messages::invalid_build},
@@ -133,10 +133,10 @@ TEST_F(DownloadTest, ContentLengthAndBodyLength) {
     fs::remove_all(folder());
     service_.script(c.script);
     const auto result = install();
-    if (c.message == nullptr) {
+    if (!c.message) {
       EXPECT_TRUE(result) << c.script << ": " << (result ? "" : result.error());
     } else {
-      expect_refused(result, c.message, c.script);
+      expect_refused(result, *c.message, c.script);
     }
   }
 }
