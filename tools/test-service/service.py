@@ -888,8 +888,9 @@ class ApiHandler(socketserver.BaseRequestHandler):
             script = state.take_script(method, path, listener, reused)
         keep = (header(headers, "connection") or "").lower() != "close"
         if script is not None and not script.get("passthrough"):
-            self.scripted(sock, state, script)
-            return bool(script.get("keep_alive", False)) and keep
+            keep = bool(script.get("keep_alive", False)) and keep
+            self.scripted(sock, state, script, keep)
+            return keep
         status, out_headers, out = server.service.route(method, path, headers, body)
         size = out[2] if isinstance(out, tuple) else len(out)
         out_headers = list(out_headers)
@@ -899,16 +900,18 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 size = script["content_length"]
         if size is not None:
             out_headers.append(("Content-Length", str(size)))
-        if not keep:
-            out_headers.append(("Connection", "close"))
-        Answer(sock, state, script).write(head_bytes(status, None, out_headers), out)
         if script is not None:
             # Altered framing leaves the connection in an unknown state: close it.
             altered = any(k in script for k in ("content_length", "extra", "extra_b64", "headers"))
-            return bool(script.get("keep_alive", not altered)) and keep
+            keep = bool(script.get("keep_alive", not altered)) and keep
+        if not keep:
+            # Announced, as HTTP/1.1 asks, so a client never sends its next
+            # request on a connection that is about to close.
+            out_headers.append(("Connection", "close"))
+        Answer(sock, state, script).write(head_bytes(status, None, out_headers), out)
         return keep
 
-    def scripted(self, sock, state, sc):
+    def scripted(self, sock, state, sc, keep):
         answer = Answer(sock, state, sc)
         if sc.get("drop") or sc.get("reset"):
             answer.stall(sc.get("stall_before_status"))
@@ -932,6 +935,8 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 headers.append(("Content-Length", str(sc["content_length"])))
         elif header(headers, "content-length") is None and not chunked:
             headers.append(("Content-Length", str(len(body))))
+        if not keep and "headers" not in sc:
+            headers.append(("Connection", "close"))
         answer.write(head_bytes(status, sc.get("reason"), headers), body, chunked)
 
 
