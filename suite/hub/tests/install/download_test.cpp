@@ -1,6 +1,8 @@
 // Downloads from the local HTTPS test service through the hub's own client.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "api/client.h"
 #include "install/download.h"
 #include "install/messages.h"
@@ -179,6 +181,26 @@ TEST_F(DownloadTest, ConnectionFailures) {
   expect_refused(install(), install_messages::connect_failed, "dropped");
   service_.script(R"({"prefix":"/v2/packages/","status":200,"raw":"garbage\r\n\r\n"})");
   expect_refused(install(), install_messages::connect_failed, "not HTTP");
+}
+
+// A body that stops moving ends at the stall time (shortened here) with the
+// interrupted message, whether it stalls before its first byte or midway.
+TEST_F(DownloadTest, AStalledBodyEndsAsInterrupted) {
+  ClientSettings settings = ClientSettings::builtin();
+  settings.timeouts.stall_ms = 400;
+  const std::string passthrough = R"({"prefix":"/v2/packages/","passthrough":true,)";
+  for (const std::string& stall : {std::string(R"("stall_after_headers":20})"),
+                                   R"("stall_after_bytes":)" + std::to_string(package_.size / 2) +
+                                       R"(,"stall_seconds":20})"}) {
+    service_.script(passthrough + stall);
+    auto client = create_client(/*long_running=*/true, settings);
+    ASSERT_TRUE(client);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = download_and_install(package_, *client->agent, client->base, token_, progress_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << stall;
+    expect_refused(result, install_messages::download_interrupted, stall);
+  }
+  service_.reset();  // ends the stalls still running on the service's side
 }
 
 TEST_F(DownloadTest, TheLockIsTakenOnlyOnceTheAnswerIsAccepted) {
