@@ -3,7 +3,9 @@
 // cannot read all of its input or write all of its output must fail, or the
 // build goes on with a short file in its tree.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +25,20 @@ inline std::optional<std::vector<unsigned char>> read_whole_file(const char* pat
   return bytes;
 }
 
-// Creates or truncates the file with these bytes. False unless every byte
-// reached the file, its buffered tail included (which only closing reports).
+// Creates the folders an output file goes in. Ninja makes them for a custom
+// command's outputs, the Makefile generators do not, so the generators do it.
+inline bool make_output_folders(const std::filesystem::path& output) {
+  std::error_code error;
+  const auto parent = output.parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, error);
+  return !error;
+}
+
+// Creates or truncates the file with these bytes, and the folders it goes in.
+// False unless every byte reached the file, its buffered tail included (which
+// only closing reports).
 inline bool write_whole_file(const char* path, std::string_view bytes) {
+  if (!make_output_folders(path)) return false;
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof name, "/icon-%02zu.png", i);
     const std::string path = std::string(argv[2]) + name;
-    if (!stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
+    if (!vantorel::tools::make_output_folders(path) || !stbi_write_png(path.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) {
       std::fprintf(stderr, "vantorel-make-icons: cannot write %s\n", path.c_str());
       return 1;
     }

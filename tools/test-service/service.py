@@ -111,7 +111,8 @@ after each record (headers: "header <b64 name> <b64 value>"; keys ending in
 A script object matches API requests and, for the next "times" matches
 (default 1, -1 for ever), replaces or alters the answer. Matching keys:
 "method" (any when absent), "path" (exact, query cut off) or "prefix",
-"listener" (any when absent). Answer keys:
+"listener" (any when absent), "reused": true (only a request that is not the
+first on its connection, i.e. one sent over a kept-alive connection). Answer keys:
   "status": 200, "reason": text (default the standard phrase),
   "headers": [[name, value], ...] written as given, in order, duplicates kept,
   "content_length": text|int|null - the Content-Length written after the
@@ -519,9 +520,11 @@ class State:
             "headers": headers, "head_b64": base64.b64encode(head).decode("ascii"),
             "body_b64": base64.b64encode(body).decode("ascii"), "time": time.time()})
 
-    def take_script(self, method, path, listener):
+    def take_script(self, method, path, listener, reused=False):
         for s in self.scripts:
             if s.get("method") not in (None, "*", method):
+                continue
+            if s.get("reused") and not reused:
                 continue
             if s.get("listener") not in (None, listener):
                 continue
@@ -853,8 +856,9 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 return
         rfile = sock.makefile("rb")
         try:
-            while self.one_request(sock, rfile):
-                pass
+            served = 0
+            while self.one_request(sock, rfile, served > 0):
+                served += 1
         except (Closed, OSError, ValueError):
             pass
         finally:
@@ -864,7 +868,7 @@ class ApiHandler(socketserver.BaseRequestHandler):
             except OSError:
                 pass
 
-    def one_request(self, sock, rfile):
+    def one_request(self, sock, rfile, reused):
         server = self.server
         state = server.state
         request = read_head(rfile)
@@ -881,11 +885,12 @@ class ApiHandler(socketserver.BaseRequestHandler):
         listener = server.listener
         with state.lock:
             state.record(listener, server.tls is not None, method, target, version, headers, head, body)
-            script = state.take_script(method, path, listener)
+            script = state.take_script(method, path, listener, reused)
         keep = (header(headers, "connection") or "").lower() != "close"
         if script is not None and not script.get("passthrough"):
-            self.scripted(sock, state, script)
-            return bool(script.get("keep_alive", False)) and keep
+            keep = bool(script.get("keep_alive", False)) and keep
+            self.scripted(sock, state, script, keep)
+            return keep
         status, out_headers, out = server.service.route(method, path, headers, body)
         size = out[2] if isinstance(out, tuple) else len(out)
         out_headers = list(out_headers)
@@ -895,16 +900,18 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 size = script["content_length"]
         if size is not None:
             out_headers.append(("Content-Length", str(size)))
-        if not keep:
-            out_headers.append(("Connection", "close"))
-        Answer(sock, state, script).write(head_bytes(status, None, out_headers), out)
         if script is not None:
             # Altered framing leaves the connection in an unknown state: close it.
             altered = any(k in script for k in ("content_length", "extra", "extra_b64", "headers"))
-            return bool(script.get("keep_alive", not altered)) and keep
+            keep = bool(script.get("keep_alive", not altered)) and keep
+        if not keep:
+            # Announced, as HTTP/1.1 asks, so a client never sends its next
+            # request on a connection that is about to close.
+            out_headers.append(("Connection", "close"))
+        Answer(sock, state, script).write(head_bytes(status, None, out_headers), out)
         return keep
 
-    def scripted(self, sock, state, sc):
+    def scripted(self, sock, state, sc, keep):
         answer = Answer(sock, state, sc)
         if sc.get("drop") or sc.get("reset"):
             answer.stall(sc.get("stall_before_status"))
@@ -928,6 +935,8 @@ class ApiHandler(socketserver.BaseRequestHandler):
                 headers.append(("Content-Length", str(sc["content_length"])))
         elif header(headers, "content-length") is None and not chunked:
             headers.append(("Content-Length", str(len(body))))
+        if not keep and "headers" not in sc:
+            headers.append(("Connection", "close"))
         answer.write(head_bytes(status, sc.get("reason"), headers), body, chunked)
 
 

@@ -13,6 +13,9 @@ inline constexpr std::string_view invalid_data = bad_service_data;
 inline constexpr std::string_view connection =
     "Не удалось установить защищённое соединение с Vantorel. Проверьте сеть и повторите попытку.";
 inline constexpr std::string_view login_expired = "Время входа истекло. Войдите снова.";
+// Whether a failure means the service has ended the login (the window then
+// asks for a new one): the one place that tells it from the other messages.
+constexpr bool means_login_expired(std::string_view message) { return message == login_expired; }
 
 // Statuses with a text of their own.
 inline constexpr std::string_view check_input = "Проверьте введённые данные.";

@@ -12,8 +12,6 @@ namespace {
 
 Failure<std::string> message(std::string_view text) { return fail(std::string(text)); }
 
-bool is_expired_login(const std::string& failure) { return failure == messages::login_expired; }
-
 // Whether the answer's member `key` is the JSON value true.
 bool confirms(const JsonValue& answer, std::string_view key) {
   const JsonValue* member = answer.member(key);
@@ -63,7 +61,7 @@ Result<AccountState> load_library(ApiClient& client, Saved saved) {
     for (auto& package : releases->packages) {
       if (package.platform == "windows" && package.architecture == "x64") state.packages.push_back(std::move(package));
     }
-  } else if (is_expired_login(releases.error())) {
+  } else if (messages::means_login_expired(releases.error())) {
     return fail(std::move(releases).take_error());
   } else {
     state.notice += messages::downloads_notice;
@@ -86,7 +84,7 @@ Result<AccountState> sign_in(ApiClient& client, const std::string& login, const 
 
   auto identity = post_login(client, body);
   if (!identity) {
-    if (is_expired_login(identity.error())) {
+    if (messages::means_login_expired(identity.error())) {
       return message(register_first ? messages::sign_in_refused_after_register : messages::sign_in_refused);
     }
     return fail(std::move(identity).take_error());
@@ -108,7 +106,7 @@ Status<std::string> reset_password(ApiClient& client, const std::string& login, 
   const JsonBody body{{"code", code}, {"login", login}, {"new_password", new_password}};
   auto answer = post_json(client, "password/reset", body, nullptr);
   if (!answer) {
-    if (is_expired_login(answer.error())) return message(messages::recovery_code_refused);
+    if (messages::means_login_expired(answer.error())) return message(messages::recovery_code_refused);
     return fail(std::move(answer).take_error());
   }
   if (!confirms(*answer, "reset")) return invalid_data_error();
@@ -121,7 +119,7 @@ std::optional<std::string> sign_out(ApiClient& client, const Saved& saved) {
   auto answer = post_json(client, "logout", JsonBody{}, &saved);
   if (answer) {
     if (confirms(*answer, "logged_out")) return std::nullopt;
-  } else if (is_expired_login(answer.error())) {
+  } else if (messages::means_login_expired(answer.error())) {
     // The service has ended that login already.
     return std::nullopt;
   }

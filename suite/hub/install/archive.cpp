@@ -1,6 +1,5 @@
 #include "install/archive.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -22,45 +21,10 @@ using platform::Path;
 
 constexpr std::size_t copy_block_size = 128 * 1024;
 
-Failure<std::string> check_failure() { return fail(install_messages::invalid_build); }
-Failure<std::string> write_failure() { return fail(install_messages::write_failed); }
+Failure<std::string> check_failure() { return fail(std::string(install_messages::invalid_build)); }
+Failure<std::string> write_failure() { return fail(std::string(install_messages::write_failed)); }
 
 // ------------------------------------------------------------------ names
-
-// Decodes strictly: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool decode_utf8(std::string_view s, std::vector<char32_t>& out) {
-  out.clear();
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t cp;
-    char32_t min;
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (s.size() - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    out.push_back(cp);
-    i += len;
-  }
-  return true;
-}
 
 bool is_forbidden(char32_t c) {
   switch (c) {
@@ -107,7 +71,7 @@ bool split_name(std::string_view name, std::vector<std::string_view>& parts) {
   while (true) {
     const std::size_t slash = name.find('/');
     const std::string_view part = name.substr(0, slash);
-    if (!decode_utf8(part, chars) || !component_ok(chars)) return false;
+    if (!unicode::decode_utf8(part, chars) || !component_ok(chars)) return false;
     parts.push_back(part);
     if (slash == std::string_view::npos) return true;
     name.remove_prefix(slash + 1);
@@ -185,18 +149,6 @@ class StoredNames {
 
 // ------------------------------------------------------------------ folders
 
-// Opens (creating when missing) one folder below an open folder; a link or a
-// file in its place fails.
-Result<File, std::error_code> enter_folder(int parent, std::string_view name) {
-  const std::string c(name);
-  if (::mkdirat(parent, c.c_str(), 0755) != 0 && errno != EEXIST) {
-    return fail(std::error_code(errno, std::generic_category()));
-  }
-  const int fd = ::openat(parent, c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return fail(std::error_code(errno, std::generic_category()));
-  return File(fd);
-}
-
 // Folders below the build folder, created component by component from its
 // descriptor, so no joined path (and no path length limit) is ever involved.
 // The last folder reached stays open: entries of one folder usually follow
@@ -216,12 +168,12 @@ class FolderMaker {
     if (cached_.is_open() && key == cached_key_) return &cached_;
     cached_.close();
     File current;
-    int at = root_.native();
+    const File* at = &root_;
     for (std::string_view p : parts) {
-      auto next = enter_folder(at, p);
+      auto next = platform::enter_directory(*at, p);
       if (!next) return nullptr;
       current = std::move(*next);
-      at = current.native();
+      at = &current;
     }
     cached_ = std::move(current);
     cached_key_ = std::move(key);
@@ -272,17 +224,17 @@ bool is_plain_entry(const EntryAttributes& a) {
 
 // Keeps the owner's execute bits of a recorded Unix mode; everything else is
 // created 0644.
-mode_t file_mode(const EntryAttributes& a) {
-  return a.opsys == ZIP_OPSYS_UNIX && ((a.attributes >> 16) & 0100) != 0 ? 0755 : 0644;
+bool is_executable(const EntryAttributes& a) {
+  return a.opsys == ZIP_OPSYS_UNIX && ((a.attributes >> 16) & 0100) != 0;
 }
 
 }  // namespace
 
-std::string invalid_build_error() { return install_messages::invalid_build; }
+std::string invalid_build_error() { return std::string(install_messages::invalid_build); }
 
 bool is_acceptable_name_component(std::string_view component) {
   std::vector<char32_t> chars;
-  return decode_utf8(component, chars) && component_ok(chars);
+  return unicode::decode_utf8(component, chars) && component_ok(chars);
 }
 
 Status<std::string> extract_build(const Path& archive, const Path& build_dir, const ExtractLimits& limits) {
@@ -346,10 +298,9 @@ Status<std::string> extract_build(const Path& archive, const Path& build_dir, co
     const std::string_view leaf = parts.back();
     File* parent = folders.open(std::span(parts).first(parts.size() - 1));
     if (!parent) return write_failure();
-    const int fd = ::openat(parent->native(), std::string(leaf).c_str(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, file_mode(*attributes));
-    if (fd < 0) return write_failure();
-    File out(fd);
+    auto created = platform::create_file_in(*parent, leaf, is_executable(*attributes));
+    if (!created) return write_failure();
+    File out = std::move(*created);
 
     // One byte more than declared is asked for, so longer data shows.
     std::uint64_t copied = 0;

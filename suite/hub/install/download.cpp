@@ -145,7 +145,7 @@ bool content_length_mismatch(std::optional<std::string_view> header, const Packa
   return value != package.size;
 }
 
-std::string download_connect_error() { return install_messages::connect_failed; }
+std::string download_connect_error() { return std::string(install_messages::connect_failed); }
 
 Status<std::string> install_from_body(const Path& program_dir, const Package& package, BodyStream& body,
                                       InstallProgress& progress) {

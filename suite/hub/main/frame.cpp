@@ -13,7 +13,7 @@ namespace vantorel {
 namespace {
 
 void apply_failure(AppState& state, const std::string& message) {
-  if (message == messages::login_expired)
+  if (messages::means_login_expired(message))
     show_sign_in(state);
   else if (state.account_state)
     refresh_installed(state);

@@ -1,6 +1,5 @@
 #include "main/worker.h"
 
-#include <pthread.h>
 
 #include <system_error>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "api/operations.h"
 #include "install/download.h"
 #include "install/launch.h"
+#include "platform/platform.h"
 #include "records/stored_login.h"
 
 namespace vantorel {
@@ -43,7 +43,7 @@ void WorkerTask::run() {
 void start_worker_thread(WorkerTask task) {
   std::thread thread([task = std::move(task)]() mutable {
     // The name shows in debuggers and process lists; it fits the 15-byte limit.
-    pthread_setname_np(pthread_self(), "vantorel-worker");
+    platform::name_this_thread("vantorel-worker");
     task.run();
   });
   thread.detach();
@@ -124,7 +124,7 @@ WorkerResult run_refresh_job(const Saved& credentials) {
   if (!state) {
     // Only this exact answer means the service has ended the login; the stored
     // copy goes too, unless a newer login has replaced it meanwhile.
-    if (state.error() == messages::login_expired) (void)forget_session(credentials.token);
+    if (messages::means_login_expired(state.error())) (void)forget_session(credentials.token);
     return fail(state.error());
   }
   return succeeded<event::AccountLoaded>(std::move(*state));

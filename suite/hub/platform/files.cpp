@@ -191,6 +191,22 @@ Result<File, std::error_code> open_directory(const Path& path) {
   return dir;
 }
 
+Result<File, std::error_code> enter_directory(const File& parent, std::string_view name) {
+  const std::string c(name);
+  if (::mkdirat(parent.native(), c.c_str(), 0755) != 0 && errno != EEXIST) return errno_failure();
+  File dir(::openat(parent.native(), c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.is_open()) return errno_failure();
+  return dir;
+}
+
+Result<File, std::error_code> create_file_in(const File& parent, std::string_view name, bool executable) {
+  const std::string c(name);
+  File file(::openat(parent.native(), c.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                     executable ? 0755 : 0644));
+  if (!file.is_open()) return errno_failure();
+  return file;
+}
+
 Status<std::error_code> lock_exclusive(File& file, bool wait) {
   // flock locks belong to the open file description: two opens of one file conflict
   // even inside one process, and closing the handle releases the lock, as LockFileEx

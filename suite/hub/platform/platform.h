@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -118,6 +119,14 @@ Result<File, std::error_code> open_lock_file(const Path& path);
 // Opens a folder for use with the *at calls; a link is refused.
 Result<File, std::error_code> open_directory(const Path& path);
 
+// One name component below an open folder, so no joined path (and no path
+// length limit) is involved. enter_directory opens the folder `name`, creating
+// it (mode 0755) when missing; create_file_in creates or truncates the file
+// `name` for writing (mode 0755 when `executable`, else 0644). A link in its
+// place is refused by both, a file in place of the folder too.
+Result<File, std::error_code> enter_directory(const File& parent, std::string_view name);
+Result<File, std::error_code> create_file_in(const File& parent, std::string_view name, bool executable);
+
 // Exclusive lock on the whole file. wait=true blocks without a time limit;
 // wait=false fails at once (std::errc::resource_unavailable_try_again) when
 // another handle holds it, also another handle of this same process.
@@ -205,6 +214,10 @@ Status<std::error_code> start_detached(const Path& executable);
 // way of opening it failed.
 bool open_web_address(const std::string& address);
 
+// Names the calling thread for debuggers and process lists (at most 15 bytes
+// are kept).
+void name_this_thread(const char* name);
+
 // ---------------------------------------------------------------- data protection
 
 // Protects a secret so that only the same user on the same computer can turn it
@@ -212,7 +225,8 @@ bool open_web_address(const std::string& address);
 // use, see protection_key_file), this computer's machine id and the user id. The
 // encoded form is "dp1:" and base64url (no padding) of nonce, ciphertext and tag; its
 // ':' never occurs in a service token. None when no key can be had (no Local AppData
-// folder, no machine id, a key file that is not the user's own with mode 0600).
+// folder, a key file that is not the user's own with mode 0600). A computer without
+// a machine id (see machine_id_files) binds the key to the key file and the user id.
 std::optional<std::string> protect_secret(std::string_view secret);
 // Turns an encoded form of protect_secret back; none when it is not one, or was
 // made by another user or on another computer, or was tampered with.
@@ -222,5 +236,9 @@ bool looks_protected(std::string_view text);
 // The per-user key file behind protect_secret (created on first use), for tests and
 // diagnostics; none when there is no Local AppData folder.
 std::optional<Path> protection_key_file();
+// The files the machine id is read from, the first that holds one winning:
+// /etc/machine-id, then /var/lib/dbus/machine-id. Tests point them elsewhere.
+std::vector<Path> machine_id_files();
+void set_machine_id_files(std::vector<Path> files);
 
 }  // namespace vantorel::platform

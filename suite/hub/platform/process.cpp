@@ -1,5 +1,6 @@
 // Starting programs and handing web addresses to the desktop.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -172,6 +173,12 @@ bool open_web_address(const std::string& address) {
   int status = 0;
   if (wait_for(pid, &status) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void name_this_thread(const char* name) {
+  char kept[16] = {};
+  std::strncpy(kept, name, sizeof kept - 1);
+  (void)pthread_setname_np(pthread_self(), kept);
 }
 
 }  // namespace vantorel::platform

@@ -5,7 +5,8 @@
 // mode 0600 in a folder made with mode 0700, and must be a regular file owned by the
 // user. The key that seals is HMAC-SHA256 of the file's key over this computer's
 // machine id and the user id, so a copy of the key file and the stored secrets taken
-// to another computer, or read as another user, does not open them.
+// to another computer, or read as another user, does not open them. A computer
+// without a machine id binds them to the key file and the user id alone.
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -50,12 +52,15 @@ std::optional<Path> key_folder() {
   return *base / "Vantorel" / "protect";
 }
 
-// This computer's identity. Without one the key would not be bound to the computer,
-// so protection is refused rather than weakened. These are system files that any
-// user may read, and distributions link one to the other, so links are followed.
+std::mutex machine_id_files_mutex;
+std::vector<Path> machine_id_file_list{"/etc/machine-id", "/var/lib/dbus/machine-id"};
+
+// This computer's identity: the first of the candidate files that holds one, or
+// none. These are system files that any user may read, and distributions link
+// one to the other, so links are followed.
 std::optional<std::string> machine_id() {
-  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    File file(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  for (const Path& path : machine_id_files()) {
+    File file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!file.is_open() || ::fstat(file.native(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     auto text = file.read_up_to(4096);
@@ -116,8 +121,11 @@ void create_key_file(const Path& folder, const Path& path) {
 // The sealing key, made from the key file (created on first use when `create`).
 std::optional<Key> sealing_key(bool create) {
   auto folder = key_folder();
-  auto id = machine_id();
-  if (!folder || !id) return std::nullopt;
+  if (!folder) return std::nullopt;
+  // Many containers have no machine id. Refusing protection there would lock the
+  // user out of every stored login, so the key is then bound to the per-user key
+  // file and the user id alone (an empty id: no machine id file holds one).
+  const std::string id = machine_id().value_or(std::string());
   const Path path = *folder / "dp1.key";
   if (create) {
     if (!platform::create_directories(folder->parent_path())) return std::nullopt;
@@ -135,7 +143,7 @@ std::optional<Key> sealing_key(bool create) {
   }
   if (!file_key) return std::nullopt;
 
-  const std::string context = "vantorel data protection 1" + std::string(1, '\0') + *id + std::string(1, '\0') +
+  const std::string context = "vantorel data protection 1" + std::string(1, '\0') + id + std::string(1, '\0') +
                               std::to_string(::geteuid());
   Key key;
   unsigned int length = 0;
@@ -273,6 +281,16 @@ std::optional<std::string> unprotect_secret(std::string_view encoded) {
     return std::nullopt;
   }
   return secret;
+}
+
+std::vector<Path> machine_id_files() {
+  std::lock_guard lock(machine_id_files_mutex);
+  return machine_id_file_list;
+}
+
+void set_machine_id_files(std::vector<Path> files) {
+  std::lock_guard lock(machine_id_files_mutex);
+  machine_id_file_list = std::move(files);
 }
 
 }  // namespace vantorel::platform

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "records/unicode.h"
+
 namespace vantorel::json {
 
 namespace {
@@ -40,31 +42,6 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(char(0x80 | (cp & 0x3F)));
   }
-}
-
-// Length of the strict UTF-8 sequence at p (no overlong forms, no surrogates,
-// nothing above U+10FFFF), or 0 when it is not one.
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-  const unsigned char b0 = p[0];
-  const std::size_t avail = std::size_t(end - p);
-  auto cont = [&](std::size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
-  if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (avail < 2) return 0;
-    const unsigned char b1 = p[1];
-    if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
-    if (b0 == 0xED && b1 > 0x9F) return 0;  // surrogate
-    return cont(1) && cont(2) ? 3 : 0;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (avail < 2) return 0;
-    const unsigned char b1 = p[1];
-    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
-    if (b0 == 0xF4 && b1 > 0x8F) return 0;  // above U+10FFFF
-    return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  }
-  return 0;
 }
 
 int hex_value(char c) {
@@ -213,8 +190,7 @@ bool Reader::scan_string(std::string* out, std::string_view* raw, bool allow_esc
                   ") while parsing a string");
     }
     if (c >= 0x80) {
-      const std::size_t len = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-                                            reinterpret_cast<const unsigned char*>(end_));
+      const std::size_t len = unicode::utf8_sequence(std::string_view(p_, std::size_t(end_ - p_)));
       if (len == 0) return fail("invalid UTF-8 in a string");
       if (out) out->append(p_, len);
       p_ += len;
@@ -339,33 +315,46 @@ bool Reader::read_null() {
   return literal("null");
 }
 
+// Skipped values may nest as deeply as the document allows: the containers
+// opened here are kept on the heap, not on the call stack, and the document's
+// own size bounds them.
 bool Reader::skip_value() {
-  switch (peek()) {
-    case Kind::null: return literal("null");
-    case Kind::boolean: return *p_ == 't' ? literal("true") : literal("false");
-    case Kind::number: {
-      Number n;
-      return scan_number(n);
-    }
-    case Kind::string: return scan_string(nullptr, nullptr, true);
-    case Kind::array:
-      if (!begin_array("a sequence")) return false;
-      while (next_element()) {
-        if (!skip_value()) return false;
+  std::vector<char> closers;  // the closing bracket of each container opened here
+  for (;;) {
+    switch (peek()) {
+      case Kind::null:
+        if (!literal("null")) return false;
+        break;
+      case Kind::boolean:
+        if (!(*p_ == 't' ? literal("true") : literal("false"))) return false;
+        break;
+      case Kind::number: {
+        Number n;
+        if (!scan_number(n)) return false;
+        break;
       }
-      return !failed_;
-    case Kind::object: {
-      if (!begin_object("a map")) return false;
+      case Kind::string:
+        if (!scan_string(nullptr, nullptr, true)) return false;
+        break;
+      case Kind::array:
+      case Kind::object:
+        closers.push_back(*p_ == '[' ? ']' : '}');
+        ++p_;
+        first_.push_back(true);
+        break;
+      case Kind::end: return fail("EOF while parsing a value");
+      case Kind::invalid: return fail("expected value");
+    }
+    // Close the containers that end here, up to the next value to skip.
+    for (;;) {
+      if (closers.empty()) return true;
       std::string_view key;
-      while (next_key(key)) {
-        if (!skip_value()) return false;
-      }
-      return !failed_;
+      const bool more = closers.back() == ']' ? next_element() : next_key(key);
+      if (more) break;
+      if (failed_) return false;
+      closers.pop_back();
     }
-    case Kind::end: return fail("EOF while parsing a value");
-    case Kind::invalid: break;
   }
-  return fail("expected value");
 }
 
 // ---------------------------------------------------------------- containers

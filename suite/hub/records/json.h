@@ -59,7 +59,10 @@
 // - Integers are read from their raw text: a fraction, an exponent, -0, a value
 //   outside the type's range or a number written as a string fails.
 // - null reads only for nullable fields.
-// - After the document only blanks may follow; nesting deeper than max_depth fails.
+// - After the document only blanks may follow.
+// - Skipped values may nest to any depth (their containers are tracked on the
+//   heap, so only the document's size bounds them); containers read into a
+//   record count against max_depth, which the record types never come near.
 // - Any failure anywhere fails the whole document; no partial record comes back.
 //
 // The writer is compact: no blanks, keys in the order given, strings escaped as
@@ -81,8 +84,9 @@
 
 namespace vantorel::json {
 
-// Deeper nesting than this fails like any other malformed document, so no input
-// can exhaust the stack.
+// Containers read into records (not skipped ones) deeper than this fail like any
+// other malformed document; record readers recurse, so no input can make them
+// exhaust the stack.
 inline constexpr std::size_t max_depth = 128;
 
 // Why a document did not read, and where (1-based; the column counts bytes).

@@ -101,4 +101,16 @@ bool has_control_char(std::string_view text) {
   return found;
 }
 
+bool decode_utf8(std::string_view text, std::vector<char32_t>& out) {
+  out.clear();
+  while (!text.empty()) {
+    char32_t c;
+    const std::size_t length = utf8_sequence(text, &c);
+    if (length == 0) return false;
+    out.push_back(c);
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 }  // namespace vantorel::unicode

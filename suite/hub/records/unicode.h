@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantorel::unicode {
 
@@ -30,5 +31,47 @@ bool is_blank_only(std::string_view text);
 
 // Whether some character is a C0 or C1 control (U+0000-001F, U+007F-009F).
 bool has_control_char(std::string_view text);
+
+// The hub's one strict UTF-8 decoder (JSON strings, archive entry names): the
+// length of the sequence at the start of `bytes`, or 0 when it is not a strict
+// one (an overlong form, a surrogate, a value above U+10FFFF, a stray or missing
+// continuation byte). With `code_point`, its value too.
+inline std::size_t utf8_sequence(std::string_view bytes, char32_t* code_point = nullptr) {
+  if (bytes.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) {
+    if (code_point) *code_point = b0;
+    return 1;
+  }
+  std::size_t length;
+  char32_t value;
+  // The range of the second byte: narrower after lead bytes whose full range
+  // would allow overlong forms, surrogates or values above U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2, value = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3, value = b0 & 0x0F;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4, value = b0 & 0x07;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  if (code_point) *code_point = value;
+  return length;
+}
+
+// The whole text decoded with utf8_sequence; false when any of it is not strict.
+bool decode_utf8(std::string_view text, std::vector<char32_t>& out);
 
 }  // namespace vantorel::unicode

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -495,6 +497,34 @@ TEST_F(Client, OneClientServesSeveralRequests) {
   ASSERT_TRUE(fetch_catalog(client));
   ASSERT_TRUE(fetch_releases(client, saved));
   EXPECT_EQ(requests().size(), 3u);
+}
+
+// A kept-alive connection that the service closes after taking the request
+// must not make the client send it again on a new connection: the service
+// may already have acted on it. The script matches only a request on a reused
+// connection, so it also shows that the connection is kept between requests.
+TEST_F(Client, RequestOnADeadKeptAliveConnectionIsNotSentAgain) {
+  const Saved saved = login();
+  const struct {
+    std::string method, path;
+    std::function<std::string(ApiClient&)> send;
+  } cases[] = {
+      {"GET", "/v2/catalog", [](ApiClient& c) { return error_of(fetch_catalog(c)); }},
+      {"POST", "/v2/orders",
+       [&](ApiClient& c) { return error_of(post_order(c, JsonBody{{"product", "paint"}}, saved)); }},
+  };
+  for (const auto& c : cases) {
+    service.control("DELETE", "/requests");
+    ApiClient client = make();
+    ASSERT_TRUE(fetch_account(client, saved));
+    service.script(R"({"method":")" + c.method + R"(","path":")" + c.path + R"(","reused":true,"drop":true})");
+    EXPECT_EQ(c.send(client), kConnection) << c.path;
+    const auto log = requests();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const RecordedRequest& r) { return r.path == c.path; }), 1)
+        << c.path;
+    // The client is still usable: the next request goes out on a new connection.
+    EXPECT_TRUE(fetch_account(client, saved)) << c.path;
+  }
 }
 
 }  // namespace

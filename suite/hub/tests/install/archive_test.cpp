@@ -19,7 +19,7 @@ using testing::ZipEntry;
 
 enum class Outcome { ok, check, write };
 
-const char* message_of(Outcome o) {
+std::string_view message_of(Outcome o) {
   return o == Outcome::check ? install_messages::invalid_build : install_messages::write_failed;
 }
 

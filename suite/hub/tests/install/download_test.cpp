@@ -1,6 +1,8 @@
 // Downloads from the local HTTPS test service through the hub's own client.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "api/client.h"
 #include "install/download.h"
 #include "install/messages.h"
@@ -40,7 +42,7 @@ class DownloadTest : public testing::ProgramFolderTest {
     for (const auto& r : service_.requests()) n += r.path.starts_with("/v2/packages/");
     return n;
   }
-  void expect_refused(const Status<std::string>& result, const char* message, const std::string& label) {
+  void expect_refused(const Status<std::string>& result, std::string_view message, const std::string& label) {
     ASSERT_FALSE(result) << label;
     EXPECT_EQ(result.error(), message) << label;
     EXPECT_EQ(installed_version("paint"), std::nullopt) << label;
@@ -78,7 +80,7 @@ TEST_F(DownloadTest, InstallsWithExactlyItsHeaders) {
 TEST_F(DownloadTest, StatusesOtherThan200) {
   struct Case {
     std::string script;
-    const char* message;
+    std::string_view message;
   };
   const std::string prefix = R"({"prefix":"/v2/packages/",)";
   const std::vector<Case> cases = {
@@ -111,11 +113,11 @@ TEST_F(DownloadTest, ContentLengthAndBodyLength) {
   const std::string passthrough = R"({"prefix":"/v2/packages/","passthrough":true,)";
   struct Case {
     std::string script;
-    const char* message;  // nullptr: installed
+    std::optional<std::string_view> message;  // none: installed
   };
   const std::vector<Case> cases = {
-      {passthrough + R"("content_length":"+)" + size + R"("})", nullptr},
-      {passthrough + R"("content_length":null})", nullptr},
+      {passthrough + R"("content_length":"+)" + size + R"("})", std::nullopt},
+      {passthrough + R"("content_length":null})", std::nullopt},
       {passthrough + R"("content_length":")" + size + R"( "})", install_messages::invalid_build},
       {passthrough + R"("content_length":"0x10"})", install_messages::invalid_build},
       {passthrough + R"("content_length":")" + more + R"("})", install_messages::invalid_build},
@@ -133,10 +135,10 @@ TEST_F(DownloadTest, ContentLengthAndBodyLength) {
     fs::remove_all(folder());
     service_.script(c.script);
     const auto result = install();
-    if (c.message == nullptr) {
+    if (!c.message) {
       EXPECT_TRUE(result) << c.script << ": " << (result ? "" : result.error());
     } else {
-      expect_refused(result, c.message, c.script);
+      expect_refused(result, *c.message, c.script);
     }
   }
 }
@@ -179,6 +181,26 @@ TEST_F(DownloadTest, ConnectionFailures) {
   expect_refused(install(), install_messages::connect_failed, "dropped");
   service_.script(R"({"prefix":"/v2/packages/","status":200,"raw":"garbage\r\n\r\n"})");
   expect_refused(install(), install_messages::connect_failed, "not HTTP");
+}
+
+// A body that stops moving ends at the stall time (shortened here) with the
+// interrupted message, whether it stalls before its first byte or midway.
+TEST_F(DownloadTest, AStalledBodyEndsAsInterrupted) {
+  ClientSettings settings = ClientSettings::builtin();
+  settings.timeouts.stall_ms = 400;
+  const std::string passthrough = R"({"prefix":"/v2/packages/","passthrough":true,)";
+  for (const std::string& stall : {std::string(R"("stall_after_headers":20})"),
+                                   R"("stall_after_bytes":)" + std::to_string(package_.size / 2) +
+                                       R"(,"stall_seconds":20})"}) {
+    service_.script(passthrough + stall);
+    auto client = create_client(/*long_running=*/true, settings);
+    ASSERT_TRUE(client);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = download_and_install(package_, *client->agent, client->base, token_, progress_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << stall;
+    expect_refused(result, install_messages::download_interrupted, stall);
+  }
+  service_.reset();  // ends the stalls still running on the service's side
 }
 
 TEST_F(DownloadTest, TheLockIsTakenOnlyOnceTheAnswerIsAccepted) {

@@ -1,12 +1,30 @@
 // A separate process that installs a package from the body on its standard
 // input, so tests can kill an install at any moment.
 //   install_child <program id> <version> <sha256> <size>
-#include <cstdio>
+//
+// With INSTALL_CHILD_STOP_AT_SWITCH set to "before" or "after", the process
+// stops itself (SIGSTOP) just before or just after the rename that switches the
+// program's record, so a test can kill it exactly there.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "install/download.h"
 #include "install/folders.h"
+
+// Takes the place of the C library's rename for this program's own code.
+extern "C" int rename(const char* from, const char* to) noexcept {
+  const char* stop = std::getenv("INSTALL_CHILD_STOP_AT_SWITCH");
+  const bool the_switch = stop != nullptr && std::string_view(to).ends_with("/active.json");
+  if (the_switch && std::string_view(stop) == "before") ::raise(SIGSTOP);
+  const int result = ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+  if (the_switch && std::string_view(stop) == "after") ::raise(SIGSTOP);
+  return result;
+}
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <random>
+#include <string_view>
 
 #include "body_streams.h"
 #include "install/download.h"
@@ -145,6 +146,44 @@ TEST_F(KilledInstallTest, DuringTheUnpacking) {
   }));
   kill_child();
   expect_untouched_and_usable();
+}
+
+// Killed just before the rename that switches the record, and just after it:
+// the record is either wholly the old one or wholly the new one, and its build
+// is there to start.
+TEST_F(KilledInstallTest, JustBeforeAndJustAfterTheRecordSwitch) {
+  for (const char* moment : {"before", "after"}) {
+    SCOPED_TRACE(moment);
+    // What the folder holds now is what must survive (the second round starts
+    // from the build the first round installed afterwards).
+    record_before_ = record();
+    launchable_before_ = find_launchable_build(folder(), "paint", "windows")->build;
+    const std::string archive = testing::build_archive("paint", std::string("at the switch ") + moment);
+    testing::ScopedEnv stop("INSTALL_CHILD_STOP_AT_SWITCH", moment);
+    start(testing::package_for(archive, "paint", "2.0.0"));
+    feed(archive);
+    close_pipe();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child_, &status, WUNTRACED), child_);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the install ended without reaching the switch";
+    kill_child();
+    if (std::string_view(moment) == "before") {
+      expect_untouched_and_usable();
+      continue;
+    }
+    const auto active = read_active_file(folder());
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->current.version, "2.0.0");
+    EXPECT_EQ(active->previous, launchable_before_);
+    const auto launchable = find_launchable_build(folder(), "paint", "windows");
+    ASSERT_TRUE(launchable);
+    EXPECT_EQ(launchable->build, active->current);
+    EXPECT_TRUE(fs::is_directory(folder() / launchable_before_.directory));
+    const std::string next = testing::build_archive("paint", "next");
+    testing::MemoryBody body(next);
+    InstallProgress progress;
+    EXPECT_TRUE(install_from_body(folder(), testing::package_for(next, "paint", "3.0.0"), body, progress));
+  }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(InstallTest, FailuresLeaveTheProgramFolderAsItWas) {
     std::string body;
     std::optional<std::string> archive;  // the package's archive when not the body
     std::optional<std::size_t> fail_at;
-    const char* message;
+    std::string_view message;
   };
   const std::vector<Case> cases = {
       {"one byte more", archive + "x", archive, {}, install_messages::invalid_build},

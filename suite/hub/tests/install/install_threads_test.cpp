@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "body_streams.h"
 #include "install/download.h"
@@ -50,6 +52,36 @@ TEST_F(InstallThreadsTest, ProgressClimbsBlockByBlockToTheSize) {
     }
     EXPECT_TRUE(seen[i] % download_block_size == 0 || seen[i] == archive.size()) << seen[i];
   }
+}
+
+// Before each piece it hands out, notes whether the counter shows every whole
+// block handed out so far (and nothing of the block still being filled).
+class WatchedBody : public BodyStream {
+ public:
+  WatchedBody(std::string bytes, const InstallProgress& progress) : inner_(std::move(bytes)), progress_(progress) {}
+  std::optional<std::size_t> read(std::span<std::byte> buffer) override {
+    const std::uint64_t shown = progress_.bytes.load(std::memory_order_relaxed);
+    if (shown != handed_ / download_block_size * download_block_size) mismatches_.push_back({handed_, shown});
+    const auto n = inner_.read(buffer);
+    if (n) handed_ += *n;
+    return n;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> mismatches_;  // (handed out, shown)
+
+ private:
+  testing::MemoryBody inner_;
+  const InstallProgress& progress_;
+  std::uint64_t handed_ = 0;
+};
+
+TEST_F(InstallThreadsTest, ProgressCountsEachBlockAsItIsStored) {
+  const std::string archive = large_archive();
+  auto progress = new_progress();
+  WatchedBody body(archive, *progress);
+  const auto result = install_from_body(folder(), testing::package_for(archive), body, *progress);
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_TRUE(body.mismatches_.empty()) << ::testing::PrintToString(body.mismatches_);
+  EXPECT_EQ(progress->bytes.load(), archive.size());
 }
 
 // Hands out its first piece, then waits until it is let go.

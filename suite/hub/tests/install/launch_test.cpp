@@ -76,7 +76,7 @@ TEST_F(LaunchTest, FailuresAndTheirMessages) {
     std::string record;
     std::optional<std::string> current;   // script of the current build, none: folder without it
     std::optional<std::string> previous;  // likewise; no folder at all when the record has no previous
-    const char* message;
+    std::string_view message;
   };
   const std::vector<Case> cases = {
       {"current folder gone, no previous", R"([["build-zzzzzz","2.0.0"],null])", std::nullopt, std::nullopt,

@@ -609,6 +609,98 @@ TEST_F(Logic, TheLibraryRefreshesItselfAfterFiveMinutesButNotUnderAnOpenDialog) 
   EXPECT_EQ(toolkit.delays.back(), 15s);
 }
 
+// ---------------------------------------------------------------- what stays
+
+// Emptying the status line leaves its error flag as it was (it has no effect on
+// an empty text, and the next status sets it); show_sign_in keeps both.
+TEST_F(Logic, ActionsThatEmptyTheStatusLeaveItsErrorFlag) {
+  const std::vector<UiAction> actions = {
+      action::SelectPage{Page::updates}, action::AddToSelection{id_at(0)}, action::CloseOrderDialog{},
+      action::OrderProduct{product(id_at(1), 200)}, action::SetAuthMode{AuthMode::reset_password}};
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    SCOPED_TRACE(i);
+    state.account_state = signed_in_state();
+    state.status_text = "ошибка";
+    state.status_is_error = true;
+    handle_action(state, toolkit, actions[i]);
+    EXPECT_EQ(state.status_text, "");
+    EXPECT_TRUE(state.status_is_error);
+  }
+}
+
+TEST_F(Logic, ShowSignInClearsTheSessionAndKeepsWhatTheCallerSets) {
+  state.account_state = signed_in_state();
+  state.order_dialog = OrderDraft{product(id_at(0), 100), std::string(32, 'd')};
+  state.saved_focus = 7;
+  state.selection = {id_at(1)};
+  state.search = "поиск";
+  state.password = "secret";
+  state.recovery_code = "code";
+  state.focus_request = false;
+  state.retry_available = true;
+  state.auth_mode = AuthMode::register_account;
+  state.library_filter = LibraryFilter::installed;
+  state.page = Page::custom_set;
+  // Kept:
+  state.login = "mira";
+  state.status_text = "остаётся";
+  state.status_is_error = true;
+  state.show_password = true;
+  state.installed = {{id_at(2), "1.0.0"}};
+  state.last_refresh = clock.now - 10s;
+  show_sign_in(state);
+  EXPECT_FALSE(state.account_state);
+  EXPECT_FALSE(state.order_dialog);
+  EXPECT_FALSE(state.saved_focus);
+  EXPECT_TRUE(state.selection.empty());
+  EXPECT_EQ(state.search + state.password + state.recovery_code, "");
+  EXPECT_TRUE(state.focus_request);
+  EXPECT_FALSE(state.retry_available);
+  EXPECT_EQ(state.auth_mode, AuthMode::sign_in);
+  EXPECT_EQ(state.library_filter, LibraryFilter::all);
+  EXPECT_EQ(state.page, Page::library);
+  EXPECT_EQ(state.login, "mira");
+  EXPECT_EQ(state.status_text, "остаётся");
+  EXPECT_TRUE(state.status_is_error);
+  EXPECT_TRUE(state.show_password);
+  EXPECT_EQ(state.installed, (std::map<std::string, std::string>{{id_at(2), "1.0.0"}}));
+  EXPECT_EQ(state.last_refresh, clock.now - 10s);
+}
+
+// The installed programs are read from disk again after a failure while signed
+// in and after an account load (the disk here is empty, so a stale entry goes).
+TEST_F(Logic, TheInstalledProgramsAreReadAgainAfterAFailureAndAnAccountLoad) {
+  const std::vector<WorkerResult> results = {WorkerResult(fail(std::string(messages::connection))),
+                                             WorkerResult(WorkerEvent{event::AccountLoaded{signed_in_state()}})};
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(i);
+    state.account_state = signed_in_state();
+    state.installed = {{"stale", "1.0.0"}};
+    busy().send(WorkerResult(results[i]));
+    frame(state, toolkit);
+    EXPECT_TRUE(state.installed.empty());
+  }
+}
+
+// A refresh that cannot start still counts for the automatic timer, so the
+// window does not try again on every frame.
+TEST_F(Logic, ARefreshThatCannotStartStillCountsForTheTimer) {
+  int attempts = 0;
+  state.runtime.start_thread = [&](WorkerTask) {
+    ++attempts;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  state.account_state = signed_in_state();
+  clock.now += 301s;
+  frame(state, toolkit);
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(state.status_text, start_failed_message);
+  EXPECT_EQ(state.last_refresh, clock.now);
+  clock.now += 1s;
+  frame(state, toolkit);
+  EXPECT_EQ(attempts, 1);
+}
+
 // ---------------------------------------------------------------- creation
 
 TEST_F(Logic, TheInitialStateWaitsSignedOutWithTheFocusOnTheLogin) {

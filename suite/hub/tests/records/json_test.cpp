@@ -270,12 +270,28 @@ TEST(JsonRecord, CountTable) {
 }
 
 TEST(JsonRecord, HostileDocumentsFailCleanly) {
-  // Nesting within the bound reads, deeper fails, however deep it goes.
-  auto nested = [](std::size_t depth) {
-    return R"({"name":"a","count":1,"when":0,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  // Under an unknown key any depth is skipped (and still syntax-checked); where
+  // a record expects a field, a deep value fails. Neither may use the stack
+  // in proportion to the depth (run under AddressSanitizer too).
+  auto under_unknown_key = [](std::size_t depth, std::string_view inner) {
+    std::string deep;
+    for (std::size_t i = 0; i < depth; ++i) deep += i % 2 ? R"({"k":)" : "[";
+    deep += inner;
+    for (std::size_t i = depth; i-- > 0;) deep += i % 2 ? "}" : "]";
+    return R"({"name":"a","count":1,"x":)" + deep + R"(,"when":0})";
   };
-  EXPECT_TRUE(json::read<Item>(nested(json::max_depth - 1)).ok());
-  EXPECT_FALSE(json::read<Item>(nested(json::max_depth)).ok());
+  for (const std::size_t depth : {200u, 100'000u}) {
+    EXPECT_TRUE(json::read<Item>(under_unknown_key(depth, "1")).ok()) << depth;
+    EXPECT_FALSE(json::read<Item>(under_unknown_key(depth, "01")).ok()) << depth;
+    std::string unclosed = under_unknown_key(depth, "1");
+    unclosed.erase(unclosed.size() - std::string_view(R"(],"when":0})").size(), 1);
+    EXPECT_FALSE(json::read<Item>(unclosed).ok()) << depth;
+  }
+  for (const std::string& field : {std::string(R"({"items":)"), std::string(R"({"items":[],"spare":)"),
+                                   std::string(R"({"items":[],"table":)")}) {
+    const std::string deep = field + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    EXPECT_FALSE(json::read<Box>(deep).ok()) << field;
+  }
   EXPECT_FALSE(json::read<Item>(std::string(1 << 20, '[')).ok());
   EXPECT_FALSE(json::read<Item>(R"({"x":)" + std::string(1 << 20, '{')).ok());
 

@@ -157,6 +157,9 @@ TEST(MergeCatalog, WorkedOfferExample) {
       {PresetMode::price, 1300, 1300, false}, {PresetMode::price, 1000, 1000, true},
       {PresetMode::price, 1000, 1200, false}, {PresetMode::price, 0, 0, false},
       {PresetMode::percent, 99, 15, true},    {PresetMode::percent, 100, 1, false},
+      // Below the required price is refused as firmly as above it.
+      {PresetMode::percent, 25, 1124, false}, {PresetMode::price, 1300, 1199, false},
+      {PresetMode::price, 1000, 999, false},
   };
   for (const auto& c : cases) {
     remote.offers = {offer("Тройка", ids, c.price, c.mode, c.value)};
@@ -224,26 +227,30 @@ TEST(MergeCatalog, OfferRules) {
   for (const auto& p : everything.products) all_ids.push_back(p.id);
   everything.offers = {offer("Все", all_ids, 1, PresetMode::price, 1)};
   EXPECT_FALSE(merge_remote_catalog(everything).ok());
+  // One program fewer than the catalog is the largest offer there can be.
+  all_ids.pop_back();
+  everything.offers = {offer("Почти все", all_ids, 1, PresetMode::price, 1)};
+  EXPECT_TRUE(merge_remote_catalog(everything).ok());
 }
 
 TEST(MergeCatalog, OfferCount) {
-  // 24 distinct pairs pass; a 25th is refused whatever it holds.
+  // 24 distinct pairs pass; a 25th is refused whatever it holds, even a pair
+  // that would pass on its own.
   Catalog remote = service_catalog();
   std::vector<Preset> offers;
-  for (std::size_t i = 0; i < 24; ++i) {
+  for (std::size_t i = 0; i < 25; ++i) {
     const auto& a = remote.products[i % 16];
     const auto& b = remote.products[(i % 16 + 1 + i / 16) % 16];
     offers.push_back(offer("Пара " + std::to_string(i), {a.id, b.id}, a.price + b.price, PresetMode::price,
                            a.price + b.price));
   }
-  remote.offers = offers;
+  remote.offers.assign(offers.begin() + 1, offers.end());
   auto merged = merge_remote_catalog(remote);
   ASSERT_TRUE(merged.ok());
   EXPECT_EQ(merged->offers.size(), 24u);
-  EXPECT_EQ(merged->offers[3].name, "Пара 3");  // the service's order
+  EXPECT_EQ(merged->offers[3].name, "Пара 4");  // the service's order
 
-  remote.offers.push_back(offers[0]);
-  remote.offers.back().name = "Лишнее";
+  remote.offers = offers;
   EXPECT_FALSE(merge_remote_catalog(remote).ok());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <limits>
 #include <set>
@@ -80,15 +82,21 @@ TEST(Credentials, CharacterSets) {
 TEST(Credentials, RequestIds) {
   std::set<std::string> seen;
   bool leading_zero = false;
+  // Every position of the id is random: over 2000 ids each one shows all 16
+  // digits (a fixed or half-random byte would not; a miss by chance is below
+  // 1 in 10^50).
+  std::array<std::set<char>, 32> digits_at;
   for (int i = 0; i < 2000; ++i) {
     const std::string id = new_request_id();
     ASSERT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
     leading_zero = leading_zero || id[0] == '0';
     seen.insert(id);
+    for (std::size_t k = 0; k < id.size(); ++k) digits_at[k].insert(id[k]);
   }
   EXPECT_EQ(seen.size(), 2000u);
   EXPECT_TRUE(leading_zero);  // padded, not trimmed (1 in 16 starts with 0)
+  for (std::size_t k = 0; k < digits_at.size(); ++k) EXPECT_EQ(digits_at[k].size(), 16u) << "position " << k;
 }
 
 TEST(Clock, UnixSeconds) {

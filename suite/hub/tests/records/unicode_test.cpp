@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vantorel {
 namespace {
 
@@ -58,6 +61,42 @@ TEST(Unicode, ListedBlanksAndControls) {
   EXPECT_TRUE(unicode::has_control_char("a\x7F"));
   EXPECT_TRUE(unicode::has_control_char("a\xC2\x9F"));
   EXPECT_FALSE(unicode::has_control_char("a\xC2\xA0 b ж"));
+}
+
+// The one strict decoder, at the edges of every sequence length.
+TEST(Unicode, StrictUtf8) {
+  struct Case {
+    std::string bytes;
+    char32_t code_point;  // 0: refused
+  };
+  const Case cases[] = {
+      {"A", U'A'},
+      {"\xC2\x80", 0x80},        {"\xDF\xBF", 0x7FF},
+      {"\xE0\xA0\x80", 0x800},   {"\xED\x9F\xBF", 0xD7FF},   {"\xEE\x80\x80", 0xE000},
+      {"\xEF\xBF\xBF", 0xFFFF},  {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+      // Overlong forms of every length, surrogates, above U+10FFFF.
+      {"\xC0\xAF", 0},           {"\xC1\xBF", 0},             {"\xE0\x80\xAF", 0},
+      {"\xE0\x9F\xBF", 0},       {"\xF0\x80\x80\x80", 0},     {"\xF0\x80\x80\xAF", 0},
+      {"\xF0\x8F\xBF\xBF", 0},   {"\xED\xA0\x80", 0},         {"\xED\xBF\xBF", 0},
+      {"\xF4\x90\x80\x80", 0},   {"\xF5\x80\x80\x80", 0},     {"\xFF", 0},
+      // A stray, a missing or a wrong continuation byte.
+      {"\x80", 0},                {"\xD0", 0},                  {"\xE2\x82", 0},
+      {"\xF0\x9F\x98", 0},       {"\xE2\x28\xA1", 0},         {"\xF0\x9F\x98\x28", 0},
+  };
+  for (const auto& c : cases) {
+    char32_t decoded = 0;
+    const std::size_t length = unicode::utf8_sequence(c.bytes, &decoded);
+    std::vector<char32_t> all;
+    const bool whole = unicode::decode_utf8(c.bytes + "z", all);
+    if (c.code_point == 0) {
+      EXPECT_EQ(length, 0u) << ::testing::PrintToString(c.bytes);
+      EXPECT_FALSE(whole) << ::testing::PrintToString(c.bytes);
+    } else {
+      EXPECT_EQ(length, c.bytes.size()) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(decoded, c.code_point) << ::testing::PrintToString(c.bytes);
+      EXPECT_EQ(all, (std::vector<char32_t>{c.code_point, U'z'})) << ::testing::PrintToString(c.bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "records/program_table.h"
+#include "temp_folder.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 #include "ui_harness.h"
@@ -13,6 +14,12 @@ namespace vantorel::testing {
 namespace {
 
 TEST(CreateAppTest, InstallsFontsAndIconsAndDrawsWithoutAskingForRepaints) {
+  // The app resumes a stored login when it finds one: the developer's own must
+  // be neither read nor used, so every folder it could come from is empty.
+  TempFolder home;
+  ScopedEnv localappdata{"LOCALAPPDATA", home.path().string()};
+  ScopedEnv xdg{"XDG_DATA_HOME", (home / "data").string()};
+  ScopedEnv home_env{"HOME", home.path().string()};
   UiHarness ui(ImVec2(1110, 750), UiHarness::Fonts::none);
   ui::CreationContext context{ui.toolkit(), ui.toolkit(), 1.0f};
   const auto app = create_app(context);
