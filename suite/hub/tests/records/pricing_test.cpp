@@ -51,7 +51,7 @@ TEST(Pricing, BuiltInCatalogQuotes) {
   EXPECT_EQ(one->price, price("paint"));
   EXPECT_EQ(one->discount, 0u);
   ASSERT_EQ(one->programs.size(), 1u);
-  EXPECT_EQ(one->programs[0].name, "Vantorel Paint");
+  EXPECT_EQ(one->programs[0].name, "Paint");
 
   auto two = quote_selection(*catalog, {"paint", "photo"});
   ASSERT_TRUE(two);

@@ -152,7 +152,7 @@ TEST_F(CustomSet, ChosenLinesInCatalogOrderWithRemoveButtons) {
   app.selection = {"tessaly", "paint", "ortica"};
   ui_.frame(page());
   EXPECT_EQ(labels_starting(Role::button, "Убрать"),
-            (std::vector<std::string>{"Убрать «Vantorel Paint» из набора", "Убрать «Ortica» из набора",
+            (std::vector<std::string>{"Убрать «Paint» из набора", "Убрать «Ortica» из набора",
                                       "Убрать «Tessaly» из набора"}));
   ui_.click(page(), Role::button, "Убрать «Ortica» из набора");
   EXPECT_EQ(app.selection, (ProgramSelection{"paint", "tessaly"}));

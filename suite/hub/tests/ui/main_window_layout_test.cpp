@@ -301,11 +301,9 @@ TEST(ProgramRows, ContentByStateAndPage) {
   EXPECT_FALSE(by_id(Page::library, "sound").action);
 }
 
-TEST(ProgramRows, TitleNamesTheProductWordOnce) {
+TEST(ProgramRows, TitleIsTheProductWordAndTheName) {
   EXPECT_EQ(program_title("Paint"), "Vantorel Paint");
-  EXPECT_EQ(program_title("Vantorel Paint"), "Vantorel Paint");
   EXPECT_EQ(program_title("Ortica"), "Vantorel Ortica");
-  EXPECT_EQ(program_title("Vantorelle"), "Vantorel Vantorelle");
   EXPECT_EQ(program_title(""), "Vantorel ");
 }
 

@@ -75,12 +75,7 @@ std::vector<ProgramRowFacts> select_program_rows(const ProgramListInputs& in) {
   return rows;
 }
 
-std::string program_title(std::string_view name) {
-  constexpr std::string_view product_word = "Vantorel ";
-  // The catalog names most programs with the product word already in front.
-  if (name.starts_with(product_word)) return std::string(name);
-  return std::string(product_word) + std::string(name);
-}
+std::string program_title(std::string_view name) { return "Vantorel " + std::string(name); }
 
 ProgramRowContent describe_program_row(const ProgramRowFacts& facts, Page page) {
   const Product& product = *facts.product;

@@ -59,8 +59,7 @@ struct ProgramListInputs {
 // The programs that get a row, in catalog order.
 std::vector<ProgramRowFacts> select_program_rows(const ProgramListInputs& inputs);
 
-// "Vantorel {name}", without repeating the product word when the name
-// already starts with it ("Vantorel Paint" stays as it is).
+// "Vantorel {name}": the catalog names a program without the product word.
 std::string program_title(std::string_view name);
 
 // What a row shows and does.
