@@ -20,7 +20,9 @@
 
 #include "platform/platform.h"
 #include "ui/focus.h"
+#include "ui/fonts.h"
 #include "ui/frame_scheduler.h"
+#include "ui/glyphs.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -68,7 +70,7 @@ class Shell final : public Toolkit, public TextureMaker {
   std::optional<WidgetId> focused_widget() const override { return keyboard_focus(); }
   void focus_widget(WidgetId id) override {
     pending_focus_ = id;
-    request_repaint();
+    scheduler_.owe(FrameScheduler::kFramesForFocus);
   }
 
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
@@ -158,7 +160,16 @@ void stamp_first_frame() {
 }
 
 void Shell::draw(App& app, float points_scale) {
+  // Characters the last frame drew without their glyphs; the renderer had
+  // its texture (and the atlas its first pixels) from the first frame on.
+  if (first_frame_drawn_ && bake_noted_glyphs()) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGui::GetIO().Fonts->ClearTexData();
+  }
   ImGui_ImplOpenGL3_NewFrame();
+  // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
+  if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
   // The back end works in window coordinates; the hub lays out in points.
   ImGuiIO& io = ImGui::GetIO();
@@ -184,6 +195,8 @@ void Shell::draw(App& app, float points_scale) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   glfwSwapBuffers(window_);
+  // The frame drew characters the atlas lacked: one more with their glyphs.
+  if (glyphs_pending()) scheduler_.owe(1);
   if (!first_frame_drawn_) {
     first_frame_drawn_ = true;
     glFinish();
@@ -192,7 +205,7 @@ void Shell::draw(App& app, float points_scale) {
 }
 
 void Shell::run(App& app, float points_scale) {
-  scheduler_.notify();  // the first frame and its two followers
+  scheduler_.note_input();  // the first frame and its two followers
   while (!glfwWindowShouldClose(window_)) {
     const auto wait = scheduler_.next_wait(FrameScheduler::Clock::now());
     switch (wait.kind) {
@@ -206,8 +219,8 @@ void Shell::run(App& app, float points_scale) {
         glfwWaitEvents();
         break;
     }
-    const bool woken = waker_->take();
-    if (std::exchange(event_, false) || woken) scheduler_.notify();
+    if (std::exchange(event_, false)) scheduler_.note_input();
+    if (waker_->take()) scheduler_.note_wake_up();
     if (glfwWindowShouldClose(window_)) break;
     if (scheduler_.take_frame(FrameScheduler::Clock::now())) draw(app, points_scale);
   }

@@ -1,5 +1,5 @@
 // The window shell's event loop in the real window (label "window"): frames
-// only after a wake-up or a requested time, three per wake-up, none while
+// only after a wake-up or a requested time, one for each, none while
 // idle; and a window icon that does not decode leaves the default icon.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -131,19 +131,21 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       EXPECT_TRUE(settles(*app));
       EXPECT_EQ(frames_during(*app, 500ms), 0) << "frames while idle";
 
-      // A wake-up from another thread: its frame and two more, then quiet.
+      // A wake-up from another thread: one frame, then quiet.
       const int before_wake = app->frames.load();
       waker->wake();
       EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - before_wake, 3);
+      EXPECT_EQ(app->frames.load() - before_wake, 1);
 
       app->busy = true;
       waker->wake();
       const int busy_frames = frames_during(*app, 1000ms);
       app->busy = false;
-      // A repaint every 150 ms, three frames each: about 20 in a second (a
-      // loaded machine draws fewer; two rounds of repaints are the least).
-      EXPECT_GE(busy_frames, 6);
+      // A repaint every 150 ms, one frame each: about 7 in a second (a loaded
+      // machine draws fewer; two rounds of repaints are the least). Three
+      // frames a repaint would make some 20.
+      EXPECT_GE(busy_frames, 2);
+      EXPECT_LE(busy_frames, 9);
       EXPECT_TRUE(settles(*app)) << "frames go on after the work ended";
 
       const std::string icon =
