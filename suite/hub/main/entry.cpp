@@ -16,14 +16,13 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  // The icons decode on low-priority worker threads while the window system starts.
+  vantorel::ui::IconBatch& icons = vantorel::ui::program_icon_images();
   vantorel::ui::WindowSettings settings;
   settings.application_id = std::string(vantorel::settings::application_id);
-  // The icons decode on worker threads from the moment the window exists
-  // (earlier, they slow the window system's own start down).
-  settings.opened = [] { vantorel::ui::program_icon_images(); };
   // The window icon is the first program's icon; one that does not decode
   // leaves the system's default icon.
-  settings.icon = [] { return vantorel::ui::program_icon_images().image(0); };
+  settings.icon = [&icons] { return icons.image(0); };
   // The fonts bake on a worker thread while the window opens.
   settings.fonts = vantorel::ui::bake_fonts;
   auto result = vantorel::ui::run_window(settings, vantorel::create_app);

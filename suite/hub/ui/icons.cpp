@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <system_error>
 #include <thread>
 
 #include "assets/gui_assets.h"
+#include "platform/thread_priority.h"
 #include "records/program_table.h"
 
 namespace vantorel::ui {
@@ -55,12 +57,16 @@ IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : que
   queue_->results.resize(pngs.size());
   for (auto& result : queue_->results) pending_.push_back(result.get_future().share());
   // One core is left to the thread that opens the window meanwhile: a thread
-  // per PNG would outnumber the cores and slow the window's start-up down.
+  // per PNG would outnumber the cores. The decoders run at the lowest
+  // priority, so that they take only what the window's start-up leaves.
   const unsigned cores = std::thread::hardware_concurrency();
   const std::size_t threads = std::min<std::size_t>(pngs.size(), cores > 1 ? cores - 1 : 1);
   for (std::size_t t = 0; t < threads; ++t) {
     try {
-      workers_.push_back(std::async(std::launch::async, [queue = queue_] { queue->run(); }));
+      workers_.push_back(std::async(std::launch::async, [queue = queue_] {
+        platform::lower_this_thread_priority();
+        queue->run();
+      }));
     } catch (const std::system_error&) {
       break;  // no thread to spare: the others, or image(), decode the rest
     }
@@ -68,7 +74,9 @@ IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : que
 }
 
 const std::optional<Image>& IconBatch::image(std::size_t i) const {
-  if (workers_.empty()) queue_->run();
+  // Rather than wait, the caller decodes what no worker has taken yet, at its
+  // own priority.
+  if (pending_.at(i).wait_for(std::chrono::seconds(0)) != std::future_status::ready) queue_->run();
   return pending_.at(i).get();
 }
 

@@ -364,7 +364,6 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   glfwSetWindowSizeLimits(window, static_cast<int>(settings.min_width * points_scale + 0.5f),
                           static_cast<int>(settings.min_height * points_scale + 0.5f), GLFW_DONT_CARE,
                           GLFW_DONT_CARE);
-  if (settings.opened) settings.opened();
   center_on_primary_monitor(window);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);

@@ -23,12 +23,8 @@ struct WindowSettings {
   int height = 750;
   int min_width = 840;
   int min_height = 584;
-  // Called once the window and its context exist, before the application is
-  // created: work that would compete with the window system's start-up for
-  // the processor (decoding the program icons) starts here.
-  std::function<void()> opened;
-  // Gives the window icon, after `opened` and before the application is
-  // created; the window shows it once the first frame is on the screen (the
+  // Gives the window icon, once the window exists and before the
+  // application is created; the window shows it once the first frame is on the screen (the
   // icon is no part of it). None, or an empty image, keeps the system's
   // default icon.
   std::function<std::optional<Image>()> icon;
