@@ -126,8 +126,12 @@ bool bake_noted_glyphs() {
   if (!glyphs_pending()) return false;
   ImGuiIO& io = ImGui::GetIO();
   const float pixels_per_point = valid_scale(1.0f / io.FontGlobalScale);
-  // Not an atlas of the hub's fonts (before install_fonts): nothing to add to.
-  if (!holds_fonts_for(*io.Fonts, pixels_per_point)) return false;
+  // Not an atlas of the hub's fonts (before install_fonts): nothing to add
+  // to, and nothing owed (install_fonts bakes every character noted so far).
+  if (!holds_fonts_for(*io.Fonts, pixels_per_point)) {
+    take_glyph_ranges();
+    return false;
+  }
   build_atlas(*io.Fonts, pixels_per_point);
   use_fonts(io, pixels_per_point);
   return true;
