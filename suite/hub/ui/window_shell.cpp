@@ -74,19 +74,15 @@ class Shell final : public Toolkit, public TextureMaker {
     scheduler_.owe(FrameScheduler::kFramesForFocus);
   }
 
-  // Before the first frame the pixels wait: that frame uploads only the
-  // textures it draws, the rest follow once it is on the screen.
+  // Uploaded at once: keeping the pixels for a later upload (of textures the
+  // first frame does not draw) was measured to cost as much as the upload.
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) return {};
     textures_.push_back(name);
-    if (first_frame_drawn_) {
-      upload(name, width, height, rgba);
-    } else {
-      waiting_.push_back({name, width, height, {rgba.begin(), rgba.end()}});
-    }
+    upload(name, width, height, rgba);
     return {name, width, height};
   }
 
@@ -103,13 +99,6 @@ class Shell final : public Toolkit, public TextureMaker {
   }
 
  private:
-  struct WaitingTexture {
-    GLuint name;
-    int width;
-    int height;
-    std::vector<std::uint8_t> rgba;
-  };
-
   static void upload(GLuint name, int width, int height, std::span<const std::uint8_t> rgba) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -124,8 +113,6 @@ class Shell final : public Toolkit, public TextureMaker {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   }
 
-  // Uploads the waiting textures the draw data uses (all of them without draw data).
-  void upload_waiting(const ImDrawData* used);
   void after_first_frame();
   void draw(App& app, float points_scale);
 
@@ -133,7 +120,6 @@ class Shell final : public Toolkit, public TextureMaker {
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
-  std::vector<WaitingTexture> waiting_;
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
   bool event_ = false;
@@ -184,28 +170,8 @@ void stamp_first_frame() {
   std::fprintf(stderr, "first-frame %lld%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
 }
 
-bool draws_texture(const ImDrawData& data, GLuint name) {
-  for (int l = 0; l < data.CmdListsCount; ++l) {
-    for (const ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
-      if (cmd.UserCallback == nullptr && cmd.GetTexID() == reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(name))) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void Shell::upload_waiting(const ImDrawData* used) {
-  std::erase_if(waiting_, [used](WaitingTexture& t) {
-    if (used != nullptr && !draws_texture(*used, t.name)) return false;
-    upload(t.name, t.width, t.height, t.rgba);
-    return true;
-  });
-}
-
-// What the first frame did not need: the other textures and the window icon.
+// What the first frame does not show: the window icon.
 void Shell::after_first_frame() {
-  upload_waiting(nullptr);
   if (icon_ && icon_->width > 0 && icon_->height > 0) {
     GLFWimage image{icon_->width, icon_->height, icon_->rgba.data()};
     glfwSetWindowIcon(window_, 1, &image);  // GLFW copies the pixels
@@ -247,7 +213,6 @@ void Shell::draw(App& app, float points_scale) {
   const ImVec4 fill = WINDOW_FILL.vec4();
   glClearColor(fill.x, fill.y, fill.z, fill.w);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (!waiting_.empty()) upload_waiting(ImGui::GetDrawData());
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   glfwSwapBuffers(window_);
   // The frame drew characters the atlas lacked: one more with their glyphs.
