@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  // The icons decode on worker threads while the window system starts.
+  // The icons decode on low-priority worker threads while the window system starts.
   vantorel::ui::IconBatch& icons = vantorel::ui::program_icon_images();
   vantorel::ui::WindowSettings settings;
   settings.application_id = std::string(vantorel::settings::application_id);

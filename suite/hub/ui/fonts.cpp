@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "assets/gui_assets.h"
+#include "ui/glyphs.h"
 #include "ui/style.h"
 
 namespace vantorel::ui {
@@ -18,26 +20,8 @@ constexpr std::array<float, 19> kBold = {9.5f, 10, 11, 12, 12.5f, 13, 14, 15, 19
                                          22,   23, 24, 26, 27,    29, 31, 32, 37};
 constexpr float kDefaultSize = 13;
 
-// The code points baked for every font (zero-terminated range pairs): Latin
-// with its first extension, Cyrillic, and the punctuation, currency and arrow
-// signs the texts use (— – … « » № ₽ × → ↗ · and more).
-constexpr ImWchar kRanges[] = {
-    0x0020, 0x00FF,  // Basic Latin, Latin-1 (« » × ·)
-    0x0400, 0x045F,  // Cyrillic
-    0x0490, 0x0491,  // Ukrainian Ghe with upturn
-    0x2010, 0x2027,  // dashes, quotes, bullet, ellipsis
-    0x2030, 0x203A,  // per mille, primes, single guillemets
-    0x20AC, 0x20AC,  // euro
-    0x20BD, 0x20BD,  // rouble
-    0x2116, 0x2116,  // numero
-    0x2122, 0x2122,  // trade mark
-    0x2190, 0x2199,  // arrows (→ ↗)
-    0x2212, 0x2212,  // minus
-    0x2713, 0x2715,  // check and cross marks
-    0,
-};
-
-ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merge, const char* name) {
+ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merge, const char* name,
+                    const ImWchar* ranges) {
   ImFontConfig c;
   c.FontData = const_cast<unsigned char*>(data.data());
   c.FontDataSize = static_cast<int>(data.size());
@@ -46,7 +30,7 @@ ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merg
   // release_font_data() takes it back before the atlas could free it.
   c.FontDataOwnedByAtlas = true;
   c.SizePixels = pixels;
-  c.GlyphRanges = kRanges;
+  c.GlyphRanges = ranges;
   c.MergeMode = merge;
   // Glyphs sit on whole pixels, so oversampling (for sub-pixel positions)
   // would only make the atlas bigger and slower to build.
@@ -66,17 +50,17 @@ void release_font_data(ImFontAtlas& atlas) {
   }
 }
 
-ImFont* add_pair(ImFontAtlas& atlas, float points, float pixels_per_point, bool bold) {
+ImFont* add_pair(ImFontAtlas& atlas, float points, float pixels_per_point, bool bold, const ImWchar* ranges) {
   const float pixels = points * pixels_per_point;
   char name[40];
   std::snprintf(name, sizeof name, "%s, %gpt", bold ? "Inter SemiBold" : "Inter", points);
-  ImFontConfig first = config(bold ? assets::inter_semibold() : assets::inter_regular(), pixels, false, name);
+  ImFontConfig first = config(bold ? assets::inter_semibold() : assets::inter_regular(), pixels, false, name, ranges);
   ImFont* f = atlas.AddFont(&first);
   if (bold) {
-    ImFontConfig regular = config(assets::inter_regular(), pixels, true, name);
+    ImFontConfig regular = config(assets::inter_regular(), pixels, true, name, ranges);
     atlas.AddFont(&regular);
   }
-  ImFontConfig fallback = config(assets::fallback_font(), pixels, true, name);
+  ImFontConfig fallback = config(assets::fallback_font(), pixels, true, name, ranges);
   atlas.AddFont(&fallback);
   return f;
 }
@@ -93,8 +77,10 @@ float valid_scale(float pixels_per_point) { return pixels_per_point > 0 ? pixels
 void build_atlas(ImFontAtlas& atlas, float pixels_per_point) {
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  for (float size : kRegular) add_pair(atlas, size, pixels_per_point, false);
-  for (float size : kBold) add_pair(atlas, size, pixels_per_point, true);
+  // Every character noted so far (glyphs.h), so that no atlas built later lacks one.
+  const std::vector<ImWchar> ranges = take_glyph_ranges();
+  for (float size : kRegular) add_pair(atlas, size, pixels_per_point, false, ranges.data());
+  for (float size : kBold) add_pair(atlas, size, pixels_per_point, true, ranges.data());
   atlas.Build();
   // The baked glyphs are all the atlas needs from now on. The fonts are then
   // known by their place: the regular sizes first, then the bold ones (font()).
@@ -117,16 +103,38 @@ bool holds_fonts_for(const ImFontAtlas& atlas, float pixels_per_point) {
 
 }  // namespace
 
+namespace {
+
+void use_fonts(ImGuiIO& io, float pixels_per_point) {
+  const auto default_index = std::find(kRegular.begin(), kRegular.end(), kDefaultSize) - kRegular.begin();
+  io.FontDefault = io.Fonts->Fonts[static_cast<int>(default_index)];
+  // Glyphs are baked in pixels; the UI works in points.
+  io.FontGlobalScale = 1.0f / pixels_per_point;
+}
+
+}  // namespace
+
 void install_fonts(float pixels_per_point) {
   pixels_per_point = valid_scale(pixels_per_point);
   ImGuiIO& io = ImGui::GetIO();
-  ImFontAtlas& atlas = *io.Fonts;
-  if (!holds_fonts_for(atlas, pixels_per_point)) build_atlas(atlas, pixels_per_point);
-  const auto default_index = std::find(kRegular.begin(), kRegular.end(), kDefaultSize) - kRegular.begin();
-  io.FontDefault = atlas.Fonts[static_cast<int>(default_index)];
-  // Glyphs are baked in pixels; the UI works in points.
-  io.FontGlobalScale = 1.0f / pixels_per_point;
+  if (!holds_fonts_for(*io.Fonts, pixels_per_point) || glyphs_pending()) build_atlas(*io.Fonts, pixels_per_point);
+  use_fonts(io, pixels_per_point);
   apply_style(ImGui::GetStyle());
+}
+
+bool bake_noted_glyphs() {
+  if (!glyphs_pending()) return false;
+  ImGuiIO& io = ImGui::GetIO();
+  const float pixels_per_point = valid_scale(1.0f / io.FontGlobalScale);
+  // Not an atlas of the hub's fonts (before install_fonts): nothing to add
+  // to, and nothing owed (install_fonts bakes every character noted so far).
+  if (!holds_fonts_for(*io.Fonts, pixels_per_point)) {
+    take_glyph_ranges();
+    return false;
+  }
+  build_atlas(*io.Fonts, pixels_per_point);
+  use_fonts(io, pixels_per_point);
+  return true;
 }
 
 std::unique_ptr<ImFontAtlas> bake_fonts(float pixels_per_point) {

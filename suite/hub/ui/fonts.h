@@ -29,6 +29,13 @@ void install_fonts(float pixels_per_point);
 // allocation on the current context: no context may exist while this runs.
 std::unique_ptr<ImFontAtlas> bake_fonts(float pixels_per_point);
 
+// Builds the current context's atlas again when note_drawn_text (glyphs.h)
+// noted characters it lacks, so that the next frame draws them. Between frames
+// only (a frame locks the atlas). True when it did: the renderer must then
+// upload the atlas's texture again, and ImFont pointers taken before are gone
+// (font() gives the new ones). An atlas of other fonts is left as it is.
+bool bake_noted_glyphs();
+
 // The font of a (size, face) pair. A size that was not baked gives the nearest
 // baked size of that face. Before install_fonts: the atlas's default font
 // (null for an empty atlas).

@@ -10,7 +10,7 @@ FrameScheduler::Wait FrameScheduler::next_wait(Clock::time_point now) const {
 }
 
 bool FrameScheduler::take_frame(Clock::time_point now) {
-  if (owed_ == 0 && deadline_ && *deadline_ <= now) owed_ = kFramesPerWakeUp;
+  if (owed_ == 0 && deadline_ && *deadline_ <= now) owed_ = 1;
   if (owed_ == 0) return false;
   --owed_;
   deadline_.reset();

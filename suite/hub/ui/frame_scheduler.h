@@ -1,10 +1,14 @@
 #pragma once
 // When the window's event loop draws. A frame is drawn only after input, after
-// a wake-up from any thread, or when a requested repaint time has come; each
-// of these draws that frame and two further ones, because ImGui applies some
-// changes (keyboard focus, the first typed character after a focus request)
-// one frame late. With nothing owed and nothing requested the loop blocks
-// until the next event, so an idle window uses no CPU.
+// a wake-up from any thread, or when a requested repaint time has come, and
+// only as many as the change needs. Input draws its frame and two further
+// ones, because ImGui applies some of its effects (keyboard focus, the first
+// typed character after a focus request) one frame late. A wake-up or a
+// requested time draws one frame: the state it brings is drawn at once, and
+// the logic asks for more (a repaint time, a focus request) when it needs
+// more. With nothing owed and nothing requested the loop blocks until the next
+// event, so an idle window uses no CPU.
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -14,8 +18,11 @@ class FrameScheduler {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Frames drawn for one wake-up: the frame itself and two further ones.
-  static constexpr int kFramesPerWakeUp = 3;
+  // Frames drawn for input: the frame itself and two further ones.
+  static constexpr int kFramesAfterInput = 3;
+  // Frames drawn for a focus request: the frame that gives the focus and the
+  // one in which ImGui shows it.
+  static constexpr int kFramesForFocus = 2;
 
   // How to wait for events before the next decision.
   struct Wait {
@@ -23,8 +30,12 @@ class FrameScheduler {
     Clock::duration limit{};  // for `at_most`: how long at most
   };
 
-  // Input arrived or a wake-up was posted.
-  void notify() { owed_ = kFramesPerWakeUp; }
+  // Input arrived (keys, pointer, the window's size or exposure).
+  void note_input() { owe(kFramesAfterInput); }
+  // A wake-up was posted (a worker's result, a timer of another thread).
+  void note_wake_up() { owe(1); }
+  // At least this many frames from now on (what is owed already may be more).
+  void owe(int frames) { owed_ = std::max(owed_, frames); }
 
   // A frame is wanted by `when` (the earliest request wins).
   void request_at(Clock::time_point when) {

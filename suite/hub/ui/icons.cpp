@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include "assets/gui_assets.h"
+#include "platform/thread_priority.h"
 #include "records/program_table.h"
 
 namespace vantorel::ui {
@@ -32,35 +36,56 @@ std::optional<Image> decode_png(std::span<const unsigned char> png) {
   return image;
 }
 
-// The PNGs not yet taken, and a promise for each image.
+// The PNGs not yet taken, and each image once one thread has decoded it.
 struct IconBatch::Queue {
   std::vector<std::span<const unsigned char>> pngs;
-  std::vector<std::promise<std::optional<Image>>> results;
   std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::vector<std::optional<Image>> images;  // under the mutex until done
+  std::vector<bool> done;
 
-  // Decodes PNGs until none is left; safe on any number of threads.
+  // Decodes PNGs until none is left untaken; safe on any number of threads.
+  // A decoder that fails (out of memory) leaves its image to image().
   void run() {
     for (std::size_t i; (i = next.fetch_add(1)) < pngs.size();) {
       try {
-        results[i].set_value(decode_png(pngs[i]));
+        decode(i);
       } catch (...) {
-        results[i].set_exception(std::current_exception());
       }
     }
+  }
+
+  // The first decoding of PNG i to finish is kept; a later one is dropped.
+  void decode(std::size_t i) {
+    std::optional<Image> image = decode_png(pngs[i]);
+    std::lock_guard lock(mutex);
+    if (done[i]) return;
+    images[i] = std::move(image);
+    done[i] = true;
+  }
+
+  bool is_done(std::size_t i) {
+    std::lock_guard lock(mutex);
+    return done[i];
   }
 };
 
 IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : queue_(std::make_shared<Queue>()) {
   queue_->pngs.assign(pngs.begin(), pngs.end());
-  queue_->results.resize(pngs.size());
-  for (auto& result : queue_->results) pending_.push_back(result.get_future().share());
+  queue_->images.resize(pngs.size());
+  queue_->done.resize(pngs.size(), false);
+  size_ = pngs.size();
   // One core is left to the thread that opens the window meanwhile: a thread
-  // per PNG would outnumber the cores and slow the window's start-up down.
+  // per PNG would outnumber the cores. The decoders run at the lowest
+  // priority, so that they take only what the window's start-up leaves.
   const unsigned cores = std::thread::hardware_concurrency();
   const std::size_t threads = std::min<std::size_t>(pngs.size(), cores > 1 ? cores - 1 : 1);
   for (std::size_t t = 0; t < threads; ++t) {
     try {
-      workers_.push_back(std::async(std::launch::async, [queue = queue_] { queue->run(); }));
+      workers_.push_back(std::async(std::launch::async, [queue = queue_] {
+        platform::lower_this_thread_priority();
+        queue->run();
+      }));
     } catch (const std::system_error&) {
       break;  // no thread to spare: the others, or image(), decode the rest
     }
@@ -68,8 +93,24 @@ IconBatch::IconBatch(std::span<const std::span<const unsigned char>> pngs) : que
 }
 
 const std::optional<Image>& IconBatch::image(std::size_t i) const {
-  if (workers_.empty()) queue_->run();
-  return pending_.at(i).get();
+  if (i >= size_) throw std::out_of_range("no such icon");
+  // Rather than wait, the caller decodes what no decoder has taken yet, at
+  // its own priority; and PNG i itself when a decoder holds it (on a busy
+  // machine a lowest-priority thread may get no processor time for long).
+  queue_->run();
+  if (!queue_->is_done(i)) queue_->decode(i);
+  std::lock_guard lock(queue_->mutex);
+  return queue_->images[i];
+}
+
+void IconBatch::release() {
+  std::lock_guard lock(queue_->mutex);
+  // Marked done, so that a decoder still at work drops what it makes.
+  for (std::size_t i = 0; i < size_; ++i) {
+    queue_->images[i].reset();
+    queue_->done[i] = true;
+  }
+  size_ = 0;
 }
 
 IconBatch& program_icon_images() {

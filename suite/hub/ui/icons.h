@@ -38,16 +38,17 @@ class TextureMaker {
 class IconBatch {
  public:
   explicit IconBatch(std::span<const std::span<const unsigned char>> pngs);
-  std::size_t size() const { return pending_.size(); }
-  // PNG i's image, waiting for it; none when it does not decode.
+  std::size_t size() const { return size_; }
+  // PNG i's image, decoded on this thread when no decoder has finished it;
+  // none when it does not decode.
   const std::optional<Image>& image(std::size_t i) const;
   // Frees the images once they have become textures (size() is then 0).
-  void release() { pending_.clear(); }
+  void release();
 
  private:
   struct Queue;
   std::shared_ptr<Queue> queue_;
-  std::vector<std::shared_future<std::optional<Image>>> pending_;
+  std::size_t size_ = 0;
   std::vector<std::future<void>> workers_;  // waited for when the batch goes
 };
 

@@ -8,6 +8,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,7 +21,9 @@
 
 #include "platform/platform.h"
 #include "ui/focus.h"
+#include "ui/fonts.h"
 #include "ui/frame_scheduler.h"
+#include "ui/glyphs.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -68,28 +71,22 @@ class Shell final : public Toolkit, public TextureMaker {
   std::optional<WidgetId> focused_widget() const override { return keyboard_focus(); }
   void focus_widget(WidgetId id) override {
     pending_focus_ = id;
-    request_repaint();
+    scheduler_.owe(FrameScheduler::kFramesForFocus);
   }
 
+  // Uploaded at once: keeping the pixels for a later upload (of textures the
+  // first frame does not draw) was measured to cost as much as the upload.
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
     GLuint name = 0;
     glGenTextures(1, &name);
     if (name == 0) return {};
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     textures_.push_back(name);
+    upload(name, width, height, rgba);
     return {name, width, height};
   }
+
+  void set_icon(std::optional<Image> icon) { icon_ = std::move(icon); }
 
   // Marks that something happened in the window (input, resize, expose).
   void note_event() { event_ = true; }
@@ -102,12 +99,28 @@ class Shell final : public Toolkit, public TextureMaker {
   }
 
  private:
+  static void upload(GLuint name, int width, int height, std::span<const std::uint8_t> rgba) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  }
+
+  void after_first_frame();
   void draw(App& app, float points_scale);
 
   GLFWwindow* window_;
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
+  std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
   bool event_ = false;
   bool first_frame_drawn_ = false;
@@ -157,8 +170,26 @@ void stamp_first_frame() {
   std::fprintf(stderr, "first-frame %lld%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
 }
 
+// What the first frame does not show: the window icon.
+void Shell::after_first_frame() {
+  if (icon_ && icon_->width > 0 && icon_->height > 0) {
+    GLFWimage image{icon_->width, icon_->height, icon_->rgba.data()};
+    glfwSetWindowIcon(window_, 1, &image);  // GLFW copies the pixels
+  }
+  icon_.reset();
+}
+
 void Shell::draw(App& app, float points_scale) {
+  // Characters the last frame drew without their glyphs; the renderer had
+  // its texture (and the atlas its first pixels) from the first frame on.
+  if (first_frame_drawn_ && bake_noted_glyphs()) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGui::GetIO().Fonts->ClearTexData();
+  }
   ImGui_ImplOpenGL3_NewFrame();
+  // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
+  if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
   // The back end works in window coordinates; the hub lays out in points.
   ImGuiIO& io = ImGui::GetIO();
@@ -184,15 +215,18 @@ void Shell::draw(App& app, float points_scale) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   glfwSwapBuffers(window_);
+  // The frame drew characters the atlas lacked: one more with their glyphs.
+  if (glyphs_pending()) scheduler_.owe(1);
   if (!first_frame_drawn_) {
     first_frame_drawn_ = true;
     glFinish();
     stamp_first_frame();
+    after_first_frame();
   }
 }
 
 void Shell::run(App& app, float points_scale) {
-  scheduler_.notify();  // the first frame and its two followers
+  scheduler_.note_input();  // the first frame and its two followers
   while (!glfwWindowShouldClose(window_)) {
     const auto wait = scheduler_.next_wait(FrameScheduler::Clock::now());
     switch (wait.kind) {
@@ -206,8 +240,8 @@ void Shell::run(App& app, float points_scale) {
         glfwWaitEvents();
         break;
     }
-    const bool woken = waker_->take();
-    if (std::exchange(event_, false) || woken) scheduler_.notify();
+    if (std::exchange(event_, false)) scheduler_.note_input();
+    if (waker_->take()) scheduler_.note_wake_up();
     if (glfwWindowShouldClose(window_)) break;
     if (scheduler_.take_frame(FrameScheduler::Clock::now())) draw(app, points_scale);
   }
@@ -268,7 +302,14 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHintString(GLFW_X11_CLASS_NAME, settings.application_name.c_str());
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, settings.application_id.c_str());
+  // A context made through EGL is ready sooner than one through GLX (about
+  // 80 ms less on Mesa); a driver without EGL gets the system's own API.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   GLFWwindow* window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
+  if (window == nullptr) {
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    window = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), nullptr, nullptr);
+  }
   if (window == nullptr) {
     std::string error = last_error_or("the window could not be created");
     glfwTerminate();
@@ -288,11 +329,6 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   glfwSetWindowSizeLimits(window, static_cast<int>(settings.min_width * points_scale + 0.5f),
                           static_cast<int>(settings.min_height * points_scale + 0.5f), GLFW_DONT_CARE,
                           GLFW_DONT_CARE);
-  if (const std::optional<Image> icon = settings.icon ? settings.icon() : std::nullopt;
-      icon && icon->width > 0 && icon->height > 0) {
-    GLFWimage image{icon->width, icon->height, const_cast<unsigned char*>(icon->rgba.data())};
-    glfwSetWindowIcon(window, 1, &image);  // GLFW copies the pixels
-  }
   center_on_primary_monitor(window);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
@@ -333,6 +369,7 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
     return fail(std::string("the OpenGL renderer could not start"));
   }
 
+  shell.set_icon(settings.icon ? settings.icon() : std::nullopt);
   {
     CreationContext context{shell, shell, scale_x > 0 ? scale_x : 1};
     std::unique_ptr<App> app = create_app(context);

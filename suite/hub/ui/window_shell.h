@@ -23,9 +23,10 @@ struct WindowSettings {
   int height = 750;
   int min_width = 840;
   int min_height = 584;
-  // Gives the window icon once the window exists (so that decoding it may
-  // overlap the window system's start-up); none, or an empty image, keeps the
-  // system's default icon.
+  // Gives the window icon, once the window exists and before the
+  // application is created; the window shows it once the first frame is on the screen (the
+  // icon is no part of it). None, or an empty image, keeps the system's
+  // default icon.
   std::function<std::optional<Image>()> icon;
   // Bakes a font atlas for a content scale without an ImGui context (see
   // bake_fonts). It runs on a worker thread while the window opens, and the

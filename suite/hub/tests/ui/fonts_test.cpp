@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/glyphs.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -34,6 +37,61 @@ TEST(FontsTest, EveryPairHoldsEveryGlyphTheScreensNeed) {
       }
     }
   }
+}
+
+// The code points of UTF-8 text.
+std::vector<ImWchar> code_points(std::string_view utf8) {
+  std::vector<ImWchar> out;
+  const std::string text(utf8);
+  std::vector<ImWchar> buffer(text.size() + 1);
+  const int n = ImTextStrFromUtf8(buffer.data(), static_cast<int>(buffer.size()), text.c_str(), nullptr);
+  out.assign(buffer.begin(), buffer.begin() + n);
+  return out;
+}
+
+TEST(FontsTest, CharactersDrawnOutsideTheStartingSetAreBakedForTheNextFrame) {
+  UiHarness ui;
+  // Catalog names and typed text from outside the starting set: Polish,
+  // Hungarian, Turkish, Greek, Kazakh, Serbian.
+  const std::vector<std::string> drawn = {"Łukasz Wróbel", "Gergő Szőke", "Işıl Yılmaz", "Ωmega Studio",
+                                          "Әлем Қазақ", "Ђорђе Њ"};
+  ASSERT_EQ(ui::font(13, false)->FindGlyphNoFallback(0x141), nullptr) << "Ł is baked from the start";
+  ui.frame([&] {
+    for (const std::string& text : drawn) {
+      ui::note_drawn_text(text);
+      ImGui::TextUnformatted(text.c_str());
+    }
+  });
+  EXPECT_TRUE(ui::glyphs_pending());
+  ui.frame([] {});
+  EXPECT_FALSE(ui::glyphs_pending());
+  for (bool bold : {false, true}) {
+    for (float size : bold ? ui::bold_font_sizes() : ui::regular_font_sizes()) {
+      ImFont* f = ui::font(size, bold);
+      ASSERT_NE(f, nullptr);
+      EXPECT_FLOAT_EQ(f->FontSize, size);
+      for (const std::string& text : drawn) {
+        for (ImWchar c : code_points(text)) {
+          EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << c << " at " << size << (bold ? " bold" : "");
+        }
+      }
+      // The starting set stays baked.
+      for (ImWchar c : needed_characters()) EXPECT_NE(f->FindGlyphNoFallback(c), nullptr);
+    }
+  }
+  EXPECT_EQ(ImGui::GetIO().FontDefault, ui::font(13, false));
+  EXPECT_NE(ImGui::GetIO().Fonts->TexID, nullptr);
+
+  // Text already baked, and characters none of the fonts has (Han, Thai),
+  // leave the atlas as it is: no rebuild in every frame.
+  ImFont* before = ui::font(13, false);
+  ui.frame([] {
+    ui::note_drawn_text("Łukasz, Вход, Sign in");
+    ui::note_drawn_text("中文 ไทย");
+  });
+  EXPECT_FALSE(ui::glyphs_pending());
+  ui.frame([] {});
+  EXPECT_EQ(ui::font(13, false), before);
 }
 
 TEST(FontsTest, FacesDifferAndSizesResolveToTheNearestBakedOne) {

@@ -1,5 +1,5 @@
 // The window shell's event loop in the real window (label "window"): frames
-// only after a wake-up or a requested time, three per wake-up, none while
+// only after a wake-up or a requested time, one for each, none while
 // idle; and a window icon that does not decode leaves the default icon.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <imgui.h>
+
 #include <atomic>
 #include <future>
 #include <thread>
 
 #include "process.h"
 #include "temp_folder.h"
+#include "ui/fonts.h"
+#include "ui/glyphs.h"
 #include "ui/icons.h"
 #include "ui/window_shell.h"
 #include "x11_window.h"
@@ -72,10 +76,17 @@ class LoopApp final : public App {
     // Like an operation in progress: a repaint is asked for in every frame.
     if (busy.load()) toolkit.request_repaint_after(150ms);
   }
-  void draw_frame(Toolkit&) override { frames.fetch_add(1); }
+  void draw_frame(Toolkit&) override {
+    frames.fetch_add(1);
+    if (const char* t = text.load()) {
+      ui::note_drawn_text(t);
+      ImGui::TextUnformatted(t);
+    }
+  }
 
   std::atomic<int> frames{0};
   std::atomic<bool> busy{false};
+  std::atomic<const char*> text{nullptr};  // drawn through the kit's hook when set
   std::promise<std::shared_ptr<RepaintHandle>> waker;
 
  private:
@@ -117,6 +128,7 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
   std::future<std::shared_ptr<RepaintHandle>> waker_ready;
   std::thread driver;
   const auto created = [&](ui::CreationContext&) -> std::unique_ptr<App> {
+    ui::install_fonts(1.0f);
     auto made = std::make_unique<LoopApp>();
     app = made.get();
     waker_ready = made->waker.get_future();
@@ -131,20 +143,34 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       EXPECT_TRUE(settles(*app));
       EXPECT_EQ(frames_during(*app, 500ms), 0) << "frames while idle";
 
-      // A wake-up from another thread: its frame and two more, then quiet.
+      // A wake-up from another thread: one frame, then quiet.
       const int before_wake = app->frames.load();
       waker->wake();
       EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - before_wake, 3);
+      EXPECT_EQ(app->frames.load() - before_wake, 1);
 
       app->busy = true;
       waker->wake();
       const int busy_frames = frames_during(*app, 1000ms);
       app->busy = false;
-      // A repaint every 150 ms, three frames each: about 20 in a second (a
-      // loaded machine draws fewer; two rounds of repaints are the least).
-      EXPECT_GE(busy_frames, 6);
+      // A repaint every 150 ms, one frame each: about 7 in a second (a loaded
+      // machine draws fewer; two rounds of repaints are the least). Three
+      // frames a repaint would make some 20.
+      EXPECT_GE(busy_frames, 2);
+      EXPECT_LE(busy_frames, 9);
       EXPECT_TRUE(settles(*app)) << "frames go on after the work ended";
+
+      // A frame that draws characters the atlas lacks: one more, drawn with
+      // them baked and uploaded; after that, a wake-up is one frame again.
+      app->text = "Łukasz Ωmega Әлем";
+      const int before_text = app->frames.load();
+      waker->wake();
+      EXPECT_TRUE(settles(*app));
+      EXPECT_EQ(app->frames.load() - before_text, 2);
+      const int after_text = app->frames.load();
+      waker->wake();
+      EXPECT_TRUE(settles(*app));
+      EXPECT_EQ(app->frames.load() - after_text, 1);
 
       const std::string icon =
           run_process({"/usr/bin/xprop", "-len", "8", "-id", std::to_string(*window), "_NET_WM_ICON"}).out;

@@ -48,7 +48,13 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   EXPECT_NE(props.find("\"Vantorel\"\n"), std::string::npos) << "class name: " << props;
   EXPECT_NE(props.find("minimum size: 840 by 584"), std::string::npos) << props;
   // -len 8: only the icon's width and height (xprop draws no icon this large).
-  const std::string icon = run_tool({tool("xprop"), "-len", "8", "-id", id, "_NET_WM_ICON"});
+  // The icon comes once the first frame is on the screen.
+  std::string icon;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    icon = run_tool({tool("xprop"), "-len", "8", "-id", id, "_NET_WM_ICON"});
+    if (icon.find("Icon (") != std::string::npos) break;
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_NE(icon.find("Icon (512 x 512)"), std::string::npos) << icon;
 
   // The first frame is drawn: the window shows the background and more.

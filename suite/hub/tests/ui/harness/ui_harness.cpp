@@ -85,6 +85,8 @@ void UiHarness::set_display_size(ImVec2 size) {
 
 ImDrawData& UiHarness::frame(const std::function<void()>& body) {
   ImGui::SetCurrentContext(context_);
+  // Characters the last frame drew without their glyphs, as the window bakes them.
+  if (ui::bake_noted_glyphs()) ImGui::GetIO().Fonts->SetTexID(font_texture());
   ImGui::NewFrame();
   if (toolkit_.pending_focus) ui::give_keyboard_focus(*std::exchange(toolkit_.pending_focus, std::nullopt));
   body();
