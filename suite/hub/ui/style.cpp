@@ -10,6 +10,17 @@ void apply_style(ImGuiStyle& style) {
   style.Colors[ImGuiCol_TextSelectedBg] = SELECTION_FILL.vec4();
   // Selected rows of lists and menus use the same fill as selected text.
   style.Colors[ImGuiCol_Header] = SELECTION_FILL.vec4();
+  // ImGui's light scheme marks its own parts (the combo box's arrow button,
+  // hovered menu rows, the check mark, the keyboard highlight) in blue; the
+  // hub's light scheme is the palette's neutral fills with the accent.
+  style.Colors[ImGuiCol_Button] = SECONDARY_FILL.vec4();
+  style.Colors[ImGuiCol_ButtonHovered] = SELECTION_FILL.vec4();
+  style.Colors[ImGuiCol_ButtonActive] = SELECTION_FILL.vec4();
+  style.Colors[ImGuiCol_HeaderHovered] = SECONDARY_FILL.vec4();
+  style.Colors[ImGuiCol_HeaderActive] = SELECTION_FILL.vec4();
+  style.Colors[ImGuiCol_CheckMark] = ACCENT.vec4();
+  style.Colors[ImGuiCol_NavHighlight] = ACCENT.vec4();
+  style.Colors[ImGuiCol_PlotHistogram] = ACCENT.vec4();
   style.ItemSpacing = ImVec2(0, 0);
   style.FramePadding = ImVec2(6, 4);
 }

@@ -20,6 +20,12 @@ TEST(StyleTest, LightSchemeWithTheHubsChanges) {
   const ImGuiStyle& style = ImGui::GetStyle();
   expect_colour(style.Colors[ImGuiCol_Text], ui::DARK_TEXT);
   expect_colour(style.Colors[ImGuiCol_TextSelectedBg], ui::SELECTION_FILL);
+  // No part of the toolkit's own drawing keeps the light scheme's blue.
+  for (ImGuiCol c : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_HeaderHovered,
+                     ImGuiCol_HeaderActive, ImGuiCol_CheckMark, ImGuiCol_NavHighlight}) {
+    const ImVec4 v = style.Colors[c];
+    EXPECT_FALSE(v.z > v.x + 0.1f && v.z > v.y + 0.1f) << ImGui::GetStyleColorName(c);
+  }
   EXPECT_EQ(style.ItemSpacing.x, 0);
   EXPECT_EQ(style.ItemSpacing.y, 0);
   EXPECT_EQ(style.FramePadding.x, 6);
