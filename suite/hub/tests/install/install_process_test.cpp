@@ -152,6 +152,15 @@ TEST_F(KilledInstallTest, DuringTheUnpacking) {
 // the record is either wholly the old one or wholly the new one, and its build
 // is there to start.
 TEST_F(KilledInstallTest, JustBeforeAndJustAfterTheRecordSwitch) {
+  // A record that names a previous build as well, so the switch has a build
+  // to drop: until the new record is on disk, every build the old one names
+  // must still be there to fall back to.
+  {
+    const std::string second = testing::build_archive("paint", "second");
+    testing::MemoryBody body(second);
+    InstallProgress progress;
+    ASSERT_TRUE(install_from_body(folder(), testing::package_for(second, "paint", "1.5.0"), body, progress));
+  }
   for (const char* moment : {"before", "after"}) {
     SCOPED_TRACE(moment);
     // What the folder holds now is what must survive (the second round starts
@@ -168,6 +177,10 @@ TEST_F(KilledInstallTest, JustBeforeAndJustAfterTheRecordSwitch) {
     ASSERT_TRUE(WIFSTOPPED(status)) << "the install ended without reaching the switch";
     kill_child();
     if (std::string_view(moment) == "before") {
+      const auto old = read_active_file(folder());
+      ASSERT_TRUE(old && old->previous);
+      EXPECT_TRUE(fs::is_directory(folder() / old->current.directory));
+      EXPECT_TRUE(fs::is_directory(folder() / old->previous->directory));
       expect_untouched_and_usable();
       continue;
     }
