@@ -7,12 +7,14 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -24,6 +26,7 @@
 #include "ui/fonts.h"
 #include "ui/frame_scheduler.h"
 #include "ui/glyphs.h"
+#include "ui/input_queue.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -90,6 +93,11 @@ class Shell final : public Toolkit, public TextureMaker {
 
   // Marks that something happened in the window (input, resize, expose).
   void note_event() { event_ = true; }
+  // Keys, mouse buttons and typed text wait here for the frames that show them.
+  void queue_input(InputEvent event) {
+    note_event();
+    input_.push(event);
+  }
 
   void run(App& app, float points_scale);
   void release() {
@@ -114,6 +122,7 @@ class Shell final : public Toolkit, public TextureMaker {
   }
 
   void after_first_frame();
+  bool feed_input();
   void draw(App& app, float points_scale);
 
   GLFWwindow* window_;
@@ -122,6 +131,9 @@ class Shell final : public Toolkit, public TextureMaker {
   std::vector<GLuint> textures_;
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
+  InputQueue input_;
+  std::vector<ImWchar> carried_text_;
+  bool mouse_down_[ImGuiMouseButton_COUNT] = {};
   bool event_ = false;
   bool first_frame_drawn_ = false;
 };
@@ -138,21 +150,26 @@ void install_callbacks(GLFWwindow* w) {
     shell_of(w)->note_event();
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
   });
-  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+  // Keys, buttons and text go through the shell's queue instead of straight
+  // to ImGui, which would miss a tap between two frames (see input_queue.h).
+  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int) {
+    if (button < 0 || button >= ImGuiMouseButton_COUNT) return;
+    shell_of(w)->queue_input({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, mouse_code(button)});
   });
   glfwSetScrollCallback(w, [](GLFWwindow* w, double x, double y) {
     shell_of(w)->note_event();
     ImGui_ImplGlfw_ScrollCallback(w, x, y);
   });
-  glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+  glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int, int action, int) {
+    // ImGui repeats a held key by itself; the window system's repeats only wake the loop.
+    if (key < 0 || key >= static_cast<int>(std::size(ImGui::GetIO().KeysDown)) || action == GLFW_REPEAT) {
+      shell_of(w)->note_event();
+      return;
+    }
+    shell_of(w)->queue_input({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, key});
   });
   glfwSetCharCallback(w, [](GLFWwindow* w, unsigned int c) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_CharCallback(w, c);
+    shell_of(w)->queue_input({InputEvent::character, static_cast<int>(c)});
   });
   glfwSetCursorPosCallback(w, [](GLFWwindow* w, double, double) { shell_of(w)->note_event(); });
   glfwSetFramebufferSizeCallback(w, [](GLFWwindow* w, int, int) { shell_of(w)->note_event(); });
@@ -179,6 +196,35 @@ void Shell::after_first_frame() {
   icon_.reset();
 }
 
+// Hands ImGui the next frame's share of the queued input; true when there was any.
+bool Shell::feed_input() {
+  ImGuiIO& io = ImGui::GetIO();
+  // A text field that takes the keyboard through a focus request or Tab
+  // drops the text of the frame in which it does: input waits for the next.
+  const bool field_taking_keyboard = keyboard_focus_moving();
+  if (!field_taking_keyboard) {
+    for (const ImWchar c : std::exchange(carried_text_, {})) io.AddInputCharacter(c);
+  }
+  const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : input_.take_frame();
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::character) {
+      io.AddInputCharacter(static_cast<unsigned int>(e.code));
+    } else if (e.code >= kMouseCodeBase) {
+      mouse_down_[e.code - kMouseCodeBase] = e.kind == InputEvent::press;
+    } else {
+      io.KeysDown[e.code] = e.kind == InputEvent::press;
+    }
+  }
+  // The back end read the buttons' state as it is now, not as queued.
+  std::copy(std::begin(mouse_down_), std::end(mouse_down_), std::begin(io.MouseDown));
+  const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
+  io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+  io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+  io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+  io.KeySuper = down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER);
+  return !events.empty() || !carried_text_.empty() || !input_.empty();
+}
+
 void Shell::draw(App& app, float points_scale) {
   // Characters the last frame drew without their glyphs; the renderer had
   // its texture (and the atlas its first pixels) from the first frame on.
@@ -191,6 +237,9 @@ void Shell::draw(App& app, float points_scale) {
   // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
   if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
+  // Input shown in this frame is followed like fresh input (ImGui applies
+  // some of it a frame late), and what still waits is drawn at once.
+  if (feed_input()) scheduler_.owe(FrameScheduler::kFramesAfterInput - 1);
   // The back end works in window coordinates; the hub lays out in points.
   ImGuiIO& io = ImGui::GetIO();
   if (points_scale != 1) {
@@ -205,6 +254,13 @@ void Shell::draw(App& app, float points_scale) {
   if (pending_focus_) give_keyboard_focus(*std::exchange(pending_focus_, std::nullopt));
   app.process_events(*this);
   app.draw_frame(*this);
+  // Text typed in the frame that asked a field to take the keyboard (the
+  // sign-in form's login field in the very first frame) found no field to
+  // take it: it goes to that field in the next frame.
+  if (keyboard_focus_moving() && !io.InputQueueCharacters.empty()) {
+    carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+    scheduler_.owe(1);
+  }
   ImGui::Render();
 
   int fb_width = 0, fb_height = 0;
