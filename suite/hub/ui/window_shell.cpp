@@ -77,16 +77,20 @@ class Shell final : public Toolkit, public TextureMaker {
     scheduler_.owe(FrameScheduler::kFramesForFocus);
   }
 
-  // Uploaded at once: keeping the pixels for a later upload (of textures the
-  // first frame does not draw) was measured to cost as much as the upload.
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0) return {};
-    textures_.push_back(name);
-    upload(name, width, height, rgba);
-    return {name, width, height};
+    const GLuint name = new_texture(width, height, rgba);
+    if (name != 0) upload(name, width, height, rgba);
+    return {name, name != 0 ? width : 0, name != 0 ? height : 0};
+  }
+  // Each 512 x 512 icon costs llvmpipe a few milliseconds to upload (page
+  // faults in the new texture): the first frame waits only for what it draws.
+  Texture create_texture_later(std::string_view name, Image image) override {
+    if (first_frame_drawn_) return create_texture(name, image.width, image.height, image.rgba);
+    const GLuint id = new_texture(image.width, image.height, image.rgba);
+    if (id == 0) return {};
+    const Texture texture{id, image.width, image.height};
+    later_.push_back({id, std::move(image)});
+    return texture;
   }
 
   void set_icon(std::optional<Image> icon) { icon_ = std::move(icon); }
@@ -102,11 +106,21 @@ class Shell final : public Toolkit, public TextureMaker {
   void run(App& app, float points_scale);
   void release() {
     waker_->shut_down();
+    later_.clear();
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
   }
 
  private:
+  // A texture name for an image of this size (0 when the pixels do not fit it or GL has none).
+  GLuint new_texture(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name != 0) textures_.push_back(name);
+    return name;
+  }
+
   static void upload(GLuint name, int width, int height, std::span<const std::uint8_t> rgba) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -121,6 +135,7 @@ class Shell final : public Toolkit, public TextureMaker {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   }
 
+  void upload_drawn(const ImDrawData& frame);
   void after_first_frame();
   bool feed_input();
   void draw(App& app, float points_scale);
@@ -129,6 +144,11 @@ class Shell final : public Toolkit, public TextureMaker {
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
+  struct LaterUpload {
+    GLuint name;
+    Image image;
+  };
+  std::vector<LaterUpload> later_;  // uploaded after the first frame
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
   InputQueue input_;
@@ -187,8 +207,25 @@ void stamp_first_frame() {
   std::fprintf(stderr, "first-frame %lld%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
 }
 
-// What the first frame does not show: the window icon.
+// A texture held back for after the first frame that this frame draws after
+// all (a stored login whose refresh came back before it) is uploaded now.
+void Shell::upload_drawn(const ImDrawData& frame) {
+  for (int l = 0; l < frame.CmdListsCount && !later_.empty(); ++l) {
+    for (const ImDrawCmd& command : frame.CmdLists[l]->CmdBuffer) {
+      const auto drawn = std::find_if(later_.begin(), later_.end(), [&](const LaterUpload& later) {
+        return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(later.name)) == command.GetTexID();
+      });
+      if (drawn == later_.end()) continue;
+      upload(drawn->name, drawn->image.width, drawn->image.height, drawn->image.rgba);
+      later_.erase(drawn);
+    }
+  }
+}
+
+// What the first frame does not show: the textures it does not draw and the window icon.
 void Shell::after_first_frame() {
+  for (const LaterUpload& later : later_) upload(later.name, later.image.width, later.image.height, later.image.rgba);
+  later_.clear();
   if (icon_ && icon_->width > 0 && icon_->height > 0) {
     GLFWimage image{icon_->width, icon_->height, icon_->rgba.data()};
     glfwSetWindowIcon(window_, 1, &image);  // GLFW copies the pixels
@@ -262,6 +299,7 @@ void Shell::draw(App& app, float points_scale) {
     scheduler_.owe(1);
   }
   ImGui::Render();
+  if (!later_.empty()) upload_drawn(*ImGui::GetDrawData());
 
   int fb_width = 0, fb_height = 0;
   glfwGetFramebufferSize(window_, &fb_width, &fb_height);
