@@ -30,4 +30,11 @@ void give_keyboard_focus(WidgetId id) {
   g.NavDisableHighlight = false;
 }
 
+bool keyboard_focus_moving() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  // A focus request activates its widget in the next frame; Tab moves to
+  // (and activates) the next widget as the next frame begins.
+  return g.NavNextActivateId != 0 || (g.NavMoveSubmitted && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0);
+}
+
 }  // namespace vantorel::ui

@@ -16,4 +16,9 @@ std::optional<WidgetId> keyboard_focus();
 // Called at the start of a frame, after ImGui::NewFrame.
 void give_keyboard_focus(WidgetId id);
 
+// Whether a widget was asked in this frame to take the keyboard in the next
+// one: a focus request, or Tab. A text field that ImGui activates that way
+// ignores the typed text of the frame in which it does.
+bool keyboard_focus_moving();
+
 }  // namespace vantorel::ui

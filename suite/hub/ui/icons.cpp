@@ -11,10 +11,12 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "assets/gui_assets.h"
 #include "platform/thread_priority.h"
 #include "records/program_table.h"
+#include "ui/brand_icons.h"
 
 namespace vantorel::ui {
 
@@ -103,6 +105,12 @@ const std::optional<Image>& IconBatch::image(std::size_t i) const {
   return queue_->images[i];
 }
 
+std::optional<Image> IconBatch::take(std::size_t i) {
+  image(i);
+  std::lock_guard lock(queue_->mutex);
+  return std::exchange(queue_->images[i], std::nullopt);
+}
+
 void IconBatch::release() {
   std::lock_guard lock(queue_->mutex);
   // Marked done, so that a decoder still at work drops what it makes.
@@ -123,9 +131,11 @@ ProgramIcons load_program_icons(TextureMaker& textures, IconBatch& images) {
   const std::size_t rows = std::min(images.size(), program_table.size());
   for (std::size_t i = 0; i < rows; ++i) {
     const std::string_view id = program_table[i].id;
-    const std::optional<Image>& image = images.image(i);
+    std::optional<Image> image = images.take(i);
     if (!image) continue;
-    const Texture texture = textures.create_texture(id, image->width, image->height, image->rgba);
+    const bool drawn_first = id == brand_icon_program || id == suite_icon_program;
+    const Texture texture = drawn_first ? textures.create_texture(id, image->width, image->height, image->rgba)
+                                        : textures.create_texture_later(id, std::move(*image));
     if (texture.id == 0) continue;
     icons.insert_or_assign(std::string(id), texture);
   }

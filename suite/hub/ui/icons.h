@@ -31,6 +31,12 @@ class TextureMaker {
   // Textures live until the window closes.
   virtual Texture create_texture(std::string_view name, int width, int height,
                                  std::span<const std::uint8_t> rgba) = 0;
+  // The same for a texture that the first frame does not draw: the window
+  // keeps the image (moved, not copied) and uploads it once that frame is on
+  // the screen. The handle is good at once.
+  virtual Texture create_texture_later(std::string_view name, Image image) {
+    return create_texture(name, image.width, image.height, image.rgba);
+  }
 };
 
 // PNGs decoded on worker threads from construction on, so that decoding
@@ -42,6 +48,8 @@ class IconBatch {
   // PNG i's image, decoded on this thread when no decoder has finished it;
   // none when it does not decode.
   const std::optional<Image>& image(std::size_t i) const;
+  // The same image moved out of the batch (image(i) is empty afterwards).
+  std::optional<Image> take(std::size_t i);
   // Frees the images once they have become textures (size() is then 0).
   void release();
 
@@ -58,7 +66,9 @@ IconBatch& program_icon_images();
 // One texture per program table row whose icon decodes, named and keyed by the
 // program id, in table order. A row whose icon does not decode (or whose
 // texture cannot be made) has no entry; its rows are then drawn without image.
-// The batch's images are released afterwards.
+// Only the brand icons (brand_icons.h) are uploaded at once: the first frame
+// is always the sign-in screen, which draws no other. The batch's images are
+// released afterwards.
 ProgramIcons load_program_icons(TextureMaker& textures, IconBatch& images = program_icon_images());
 
 }  // namespace vantorel::ui

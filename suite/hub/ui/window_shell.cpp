@@ -7,12 +7,14 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -24,6 +26,7 @@
 #include "ui/fonts.h"
 #include "ui/frame_scheduler.h"
 #include "ui/glyphs.h"
+#include "ui/input_queue.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -74,31 +77,50 @@ class Shell final : public Toolkit, public TextureMaker {
     scheduler_.owe(FrameScheduler::kFramesForFocus);
   }
 
-  // Uploaded at once: keeping the pixels for a later upload (of textures the
-  // first frame does not draw) was measured to cost as much as the upload.
   Texture create_texture(std::string_view, int width, int height, std::span<const std::uint8_t> rgba) override {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    if (name == 0) return {};
-    textures_.push_back(name);
-    upload(name, width, height, rgba);
-    return {name, width, height};
+    const GLuint name = new_texture(width, height, rgba);
+    if (name != 0) upload(name, width, height, rgba);
+    return {name, name != 0 ? width : 0, name != 0 ? height : 0};
+  }
+  // Each 512 x 512 icon costs llvmpipe a few milliseconds to upload (page
+  // faults in the new texture): the first frame waits only for what it draws.
+  Texture create_texture_later(std::string_view name, Image image) override {
+    if (first_frame_drawn_) return create_texture(name, image.width, image.height, image.rgba);
+    const GLuint id = new_texture(image.width, image.height, image.rgba);
+    if (id == 0) return {};
+    const Texture texture{id, image.width, image.height};
+    later_.push_back({id, std::move(image)});
+    return texture;
   }
 
   void set_icon(std::optional<Image> icon) { icon_ = std::move(icon); }
 
   // Marks that something happened in the window (input, resize, expose).
   void note_event() { event_ = true; }
+  // Keys, mouse buttons and typed text wait here for the frames that show them.
+  void queue_input(InputEvent event) {
+    note_event();
+    input_.push(event);
+  }
 
   void run(App& app, float points_scale);
   void release() {
     waker_->shut_down();
+    later_.clear();
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     textures_.clear();
   }
 
  private:
+  // A texture name for an image of this size (0 when the pixels do not fit it or GL has none).
+  GLuint new_texture(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name != 0) textures_.push_back(name);
+    return name;
+  }
+
   static void upload(GLuint name, int width, int height, std::span<const std::uint8_t> rgba) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -113,15 +135,25 @@ class Shell final : public Toolkit, public TextureMaker {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   }
 
+  void upload_drawn(const ImDrawData& frame);
   void after_first_frame();
+  bool feed_input();
   void draw(App& app, float points_scale);
 
   GLFWwindow* window_;
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
+  struct LaterUpload {
+    GLuint name;
+    Image image;
+  };
+  std::vector<LaterUpload> later_;  // uploaded after the first frame
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
+  InputQueue input_;
+  std::vector<ImWchar> carried_text_;
+  bool mouse_down_[ImGuiMouseButton_COUNT] = {};
   bool event_ = false;
   bool first_frame_drawn_ = false;
 };
@@ -138,21 +170,26 @@ void install_callbacks(GLFWwindow* w) {
     shell_of(w)->note_event();
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
   });
-  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int mods) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+  // Keys, buttons and text go through the shell's queue instead of straight
+  // to ImGui, which would miss a tap between two frames (see input_queue.h).
+  glfwSetMouseButtonCallback(w, [](GLFWwindow* w, int button, int action, int) {
+    if (button < 0 || button >= ImGuiMouseButton_COUNT) return;
+    shell_of(w)->queue_input({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, mouse_code(button)});
   });
   glfwSetScrollCallback(w, [](GLFWwindow* w, double x, double y) {
     shell_of(w)->note_event();
     ImGui_ImplGlfw_ScrollCallback(w, x, y);
   });
-  glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+  glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int, int action, int) {
+    // ImGui repeats a held key by itself; the window system's repeats only wake the loop.
+    if (key < 0 || key >= static_cast<int>(std::size(ImGui::GetIO().KeysDown)) || action == GLFW_REPEAT) {
+      shell_of(w)->note_event();
+      return;
+    }
+    shell_of(w)->queue_input({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, key});
   });
   glfwSetCharCallback(w, [](GLFWwindow* w, unsigned int c) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_CharCallback(w, c);
+    shell_of(w)->queue_input({InputEvent::character, static_cast<int>(c)});
   });
   glfwSetCursorPosCallback(w, [](GLFWwindow* w, double, double) { shell_of(w)->note_event(); });
   glfwSetFramebufferSizeCallback(w, [](GLFWwindow* w, int, int) { shell_of(w)->note_event(); });
@@ -170,13 +207,59 @@ void stamp_first_frame() {
   std::fprintf(stderr, "first-frame %lld%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
 }
 
-// What the first frame does not show: the window icon.
+// A texture held back for after the first frame that this frame draws after
+// all (a stored login whose refresh came back before it) is uploaded now.
+void Shell::upload_drawn(const ImDrawData& frame) {
+  for (int l = 0; l < frame.CmdListsCount && !later_.empty(); ++l) {
+    for (const ImDrawCmd& command : frame.CmdLists[l]->CmdBuffer) {
+      const auto drawn = std::find_if(later_.begin(), later_.end(), [&](const LaterUpload& later) {
+        return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(later.name)) == command.GetTexID();
+      });
+      if (drawn == later_.end()) continue;
+      upload(drawn->name, drawn->image.width, drawn->image.height, drawn->image.rgba);
+      later_.erase(drawn);
+    }
+  }
+}
+
+// What the first frame does not show: the textures it does not draw and the window icon.
 void Shell::after_first_frame() {
+  for (const LaterUpload& later : later_) upload(later.name, later.image.width, later.image.height, later.image.rgba);
+  later_.clear();
   if (icon_ && icon_->width > 0 && icon_->height > 0) {
     GLFWimage image{icon_->width, icon_->height, icon_->rgba.data()};
     glfwSetWindowIcon(window_, 1, &image);  // GLFW copies the pixels
   }
   icon_.reset();
+}
+
+// Hands ImGui the next frame's share of the queued input; true when there was any.
+bool Shell::feed_input() {
+  ImGuiIO& io = ImGui::GetIO();
+  // A text field that takes the keyboard through a focus request or Tab
+  // drops the text of the frame in which it does: input waits for the next.
+  const bool field_taking_keyboard = keyboard_focus_moving();
+  if (!field_taking_keyboard) {
+    for (const ImWchar c : std::exchange(carried_text_, {})) io.AddInputCharacter(c);
+  }
+  const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : input_.take_frame();
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::character) {
+      io.AddInputCharacter(static_cast<unsigned int>(e.code));
+    } else if (e.code >= kMouseCodeBase) {
+      mouse_down_[e.code - kMouseCodeBase] = e.kind == InputEvent::press;
+    } else {
+      io.KeysDown[e.code] = e.kind == InputEvent::press;
+    }
+  }
+  // The back end read the buttons' state as it is now, not as queued.
+  std::copy(std::begin(mouse_down_), std::end(mouse_down_), std::begin(io.MouseDown));
+  const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
+  io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+  io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+  io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+  io.KeySuper = down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER);
+  return !events.empty() || !carried_text_.empty() || !input_.empty();
 }
 
 void Shell::draw(App& app, float points_scale) {
@@ -191,6 +274,9 @@ void Shell::draw(App& app, float points_scale) {
   // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
   if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
+  // Input shown in this frame is followed like fresh input (ImGui applies
+  // some of it a frame late), and what still waits is drawn at once.
+  if (feed_input()) scheduler_.owe(FrameScheduler::kFramesAfterInput - 1);
   // The back end works in window coordinates; the hub lays out in points.
   ImGuiIO& io = ImGui::GetIO();
   if (points_scale != 1) {
@@ -205,7 +291,15 @@ void Shell::draw(App& app, float points_scale) {
   if (pending_focus_) give_keyboard_focus(*std::exchange(pending_focus_, std::nullopt));
   app.process_events(*this);
   app.draw_frame(*this);
+  // Text typed in the frame that asked a field to take the keyboard (the
+  // sign-in form's login field in the very first frame) found no field to
+  // take it: it goes to that field in the next frame.
+  if (keyboard_focus_moving() && !io.InputQueueCharacters.empty()) {
+    carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+    scheduler_.owe(1);
+  }
   ImGui::Render();
+  if (!later_.empty()) upload_drawn(*ImGui::GetDrawData());
 
   int fb_width = 0, fb_height = 0;
   glfwGetFramebufferSize(window_, &fb_width, &fb_height);

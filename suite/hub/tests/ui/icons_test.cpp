@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "assets/gui_assets.h"
 #include "records/program_table.h"
+#include "ui/brand_icons.h"
 #include "ui/icons.h"
 #include "ui_harness.h"
 
@@ -80,6 +82,33 @@ TEST(IconsTest, TexturesAreMadeInTableOrderAndABrokenIconIsLeftOut) {
     EXPECT_EQ(icons.at(std::string(program_table[i].id)).id, made[t].id);
     ++t;
   }
+}
+
+// The first frame (the sign-in screen) draws only the brand icons: the rest
+// are handed over, pixels and all, for an upload after it.
+TEST(IconsTest, OnlyTheBrandIconsAreUploadedBeforeTheFirstFrame) {
+  struct Recorder final : ui::TextureMaker {
+    std::vector<std::string> now, later;
+    const std::uint8_t* later_pixels = nullptr;
+    Texture create_texture(std::string_view name, int w, int h, std::span<const std::uint8_t>) override {
+      now.emplace_back(name);
+      return {now.size() + later.size(), w, h};
+    }
+    Texture create_texture_later(std::string_view name, ui::Image image) override {
+      later.emplace_back(name);
+      later_pixels = image.rgba.data();
+      return {now.size() + later.size(), image.width, image.height};
+    }
+  } recorder;
+  ui::IconBatch batch(assets::program_icon_pngs);
+  const std::uint8_t* last_pixels = batch.image(program_count - 1)->rgba.data();
+  const ProgramIcons icons = ui::load_program_icons(recorder, batch);
+  EXPECT_EQ(icons.size(), program_count);
+  std::vector<std::string> first = recorder.now;
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<std::string>{std::string(ui::brand_icon_program), std::string(ui::suite_icon_program)}));
+  EXPECT_EQ(recorder.later.size(), program_count - 2);
+  EXPECT_EQ(recorder.later_pixels, last_pixels) << "the decoded pixels are moved, not copied";
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ class Hub {
   void click_centre(ui::Rect r) { click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
   void key(const std::string& name) { xdotool({"key", name}); }
+  // Pressed and released back to back: both reach the window between two frames.
+  void tap(const std::string& name) { xdotool({"key", "--delay", "0", name}); }
 
   // Pixels of the window's rect in the accent's hue (red well above green,
   // blue above green): the focused field's outline, an error message. Text
@@ -129,6 +131,50 @@ TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
                   request.body.find("wrong-password-123") != std::string::npos;
   }
   EXPECT_TRUE(login_sent);
+}
+
+// Typing straight after start goes into the login field (no click), and key
+// taps quicker than a frame still count: a Backspace, a Tab, an Enter.
+TEST(SignInWindow, TypingFromTheStartWithQuickKeyTapsSignsIn) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  service.add_account("demo", "vantorel-demo");
+
+  Hub hub(service);
+  ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
+  xdotool({"type", "--delay", "0", "demox"});
+  hub.tap("BackSpace");
+  // Past "Забыли пароль?", which comes before the password field.
+  hub.tap("Tab");
+  hub.tap("Tab");
+  hub.type("vantorel-demo");
+  hub.tap("Return");
+  if (!eventually([&] { return fs::exists(hub.session_file()); })) {
+    std::string sent;
+    for (const RecordedRequest& request : service.requests()) {
+      if (request.path == "/v2/login") sent += request.body + "\n";
+    }
+    ADD_FAILURE() << "not signed in; login requests:\n" << sent;
+  }
+}
+
+// Escape tapped quicker than a frame takes the registration form back to the
+// sign-in form, whose "Забыли пароль?" link (in the accent colour) returns.
+TEST(SignInWindow, QuickEscapeLeavesTheRegistrationForm) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  const ui::SignInLayout layout = ui::sign_in_layout(ui::Rect{0, 0, kWidth, kHeight}, AuthMode::sign_in);
+
+  Hub hub(service);
+  ASSERT_TRUE(hub.open());
+  ASSERT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s));
+  // The link's text starts at the row's left edge.
+  hub.click(layout.create_link->x0 + 30, (layout.create_link->y0 + layout.create_link->y1) / 2);
+  ASSERT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) == 0; }, 10s)) << "no registration form";
+  hub.tap("Escape");
+  EXPECT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s)) << "still registering";
 }
 
 }  // namespace
