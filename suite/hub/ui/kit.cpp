@@ -434,7 +434,11 @@ void hover_text(const Response& response, std::string_view text) {
   if (!response.hovered || text.empty()) return;
   if (ctx().HoveredWindow != nullptr && ctx().HoveredWindow->RootWindow != window()->RootWindow) return;
   note_drawn_text(text);
+  // The areas the screens draw in have no padding; a tooltip keeps the
+  // toolkit's own, or its text would touch its frame.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImGuiStyle().WindowPadding);
   ImGui::BeginTooltip();
+  ImGui::PopStyleVar();
   ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
   ImGui::TextUnformatted(begin_of(text), end_of(text));
   ImGui::PopTextWrapPos();

@@ -27,6 +27,7 @@
 #include "ui/frame_scheduler.h"
 #include "ui/glyphs.h"
 #include "ui/input_queue.h"
+#include "ui/layout_watch.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -153,6 +154,7 @@ class Shell final : public Toolkit, public TextureMaker {
   std::optional<WidgetId> pending_focus_;
   InputQueue input_;
   std::vector<ImWchar> carried_text_;
+  std::uint64_t layout_ = 0;  // the last frame's window layout fingerprint
   bool mouse_down_[ImGuiMouseButton_COUNT] = {};
   bool event_ = false;
   bool first_frame_drawn_ = false;
@@ -296,6 +298,11 @@ void Shell::draw(App& app, float points_scale) {
   // take it: it goes to that field in the next frame.
   if (keyboard_focus_moving() && !io.InputQueueCharacters.empty()) {
     carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+    scheduler_.owe(1);
+  }
+  // A screen that has just appeared or changed size shows its scroll bars
+  // and their narrower content one frame late: draw until it stands still.
+  if (const std::uint64_t layout = window_layout_fingerprint(); std::exchange(layout_, layout) != layout) {
     scheduler_.owe(1);
   }
   ImGui::Render();

@@ -11,6 +11,7 @@
 #include "screen_fixture.h"
 #include "ui/frame.h"
 #include "ui/kit.h"
+#include "ui/layout_watch.h"
 #include "ui/selection/main_window.h"
 #include "ui/selection/main_window_layout.h"
 
@@ -304,6 +305,24 @@ TEST(ProgramRowsDrawn, SubtitleAndStatusCarryTheirFullTextOnHover) {
       EXPECT_TRUE(tips.empty()) << c.label;
     }
   }
+}
+
+// A list longer than its area gets its scroll bar one frame after it first
+// shows, which moves the rows' buttons; the window loop draws while the layout
+// fingerprint moves, so that frame comes without waiting for input.
+TEST(ProgramRowsDrawn, LayoutSettlesOneFrameAfterTheListAppears) {
+  ScreenFixture f(with_every_build());
+  std::vector<std::uint64_t> prints;
+  std::vector<float> button_right;
+  for (int i = 0; i < 4; ++i) {
+    f.frame();
+    prints.push_back(ui::window_layout_fingerprint());
+    button_right.push_back(f.node(Role::button, "Установить — Vantorel Paint").rect.x1);
+  }
+  EXPECT_NE(prints[0], prints[1]);
+  EXPECT_GT(button_right[0], button_right[1]);  // the scroll bar took its width
+  EXPECT_EQ(prints[2], prints[3]);
+  EXPECT_EQ(button_right[2], button_right[3]);
 }
 
 TEST(ProgramRowsDrawn, EmptyListSaysWhy) {
