@@ -78,14 +78,22 @@ class LoopApp final : public App {
   }
   void draw_frame(Toolkit&) override {
     frames.fetch_add(1);
+    if (list.load()) {
+      ImGui::SetNextWindowSize(ImVec2(200, 100));
+      ImGui::Begin("list");
+      for (int i = 0; i < 30; ++i) ImGui::TextUnformatted("row");
+      ImGui::End();
+    }
     if (const char* t = text.load()) {
       ui::note_drawn_text(t);
-      ImGui::TextUnformatted(t);
+      // Painted, not laid out: no window changes size for it.
+      ImGui::GetForegroundDrawList()->AddText(ImVec2(10, 10), IM_COL32(0, 0, 0, 255), t);
     }
   }
 
   std::atomic<int> frames{0};
   std::atomic<bool> busy{false};
+  std::atomic<bool> list{false};  // a window whose content overflows it
   std::atomic<const char*> text{nullptr};  // drawn through the kit's hook when set
   std::promise<std::shared_ptr<RepaintHandle>> waker;
 
@@ -171,6 +179,20 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       waker->wake();
       EXPECT_TRUE(settles(*app));
       EXPECT_EQ(app->frames.load() - after_text, 1);
+
+      // A window that appears and overflows gets its scroll bar a frame
+      // later: the loop draws until the layout stands still, then one frame
+      // a wake-up again.
+      app->list = true;
+      const int before_list = app->frames.load();
+      waker->wake();
+      EXPECT_TRUE(settles(*app));
+      EXPECT_GE(app->frames.load() - before_list, 2);
+      EXPECT_LE(app->frames.load() - before_list, 3);
+      const int after_list = app->frames.load();
+      waker->wake();
+      EXPECT_TRUE(settles(*app));
+      EXPECT_EQ(app->frames.load() - after_list, 1);
 
       const std::string icon =
           run_process({"/usr/bin/xprop", "-len", "8", "-id", std::to_string(*window), "_NET_WM_ICON"}).out;
