@@ -8,12 +8,6 @@ namespace vantorel::ui {
 
 namespace {
 
-// A rectangle from its left and right edges and its top edge and height; the
-// width never drops below one point.
-Rect span(float left, float right, float top, float height) {
-  return Rect::from_size(left, top, at_least_one(right - left), height);
-}
-
 CardLayout layout_card(const Rect& window, const MainColumns& c, bool bundle_order_pending) {
   const float y0 = window.y0, S = c.content_left, V = c.content_width;
   CardLayout card;
