@@ -16,19 +16,13 @@
 #include "temp_folder.h"
 #include "test_service.h"
 #include "ui/selection/custom_set_layout.h"
+#include "ui/selection/main_window_layout.h"
 #include "x11_window.h"
 
 namespace vantorel::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The main window's content column at a window width (sidebar and margin).
-ui::ContentColumn content_column(float W, float H) {
-  const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f);
-  const float m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-  return {sw + m, std::max(W - sw - 2 * m, 1.0f), 0, H};
-}
 
 class Screen {
  public:
@@ -105,7 +99,8 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
 
   // Sidebar item 3, "Свой набор" (x 12..sw-12, y 124 + 46·3, 40 high).
   const float W = 1110, H = 750;
-  const ui::ContentColumn column = content_column(W, H);
+  const ui::MainColumns main = ui::main_columns(ui::Rect{0, 0, W, H});
+  const ui::ContentColumn column{main.content_left, main.content_width, 0, H};
   screen.click(60, 124 + 46 * 3 + 20);
   // The page idle, and with the status box (after the order).
   const ui::CustomSetPageLayout page = ui::custom_set_page_layout(column, false, true);
