@@ -613,6 +613,9 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   r.hovered = pointer_over(area, rect) && !disabled;
   r.lost_focus = ImGui::IsItemDeactivated();
   r.gained_focus = ImGui::IsItemActivated();
+  // The outline follows the keyboard one frame late (it is painted before the
+  // field runs): draw that frame now rather than at the next input event.
+  if (r.gained_focus || r.lost_focus) request_repaint(area);
   SemanticNode& node = record_widget(Role::text_field, key, r, disabled);
   node.masked = password;
   if (!password) node.value = text;

@@ -144,7 +144,8 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
 bool link_button(const Area& area, Rect rect, std::string_view text);
 
 // A single-line text field editing `text` in place (at most 256 characters),
-// named by `key` inside `area`: a changed key is another widget.
+// named by `key` inside `area`: a changed key is another widget. Taking or
+// giving up the keyboard asks for another frame, where the outline follows.
 Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, bool password,
                     std::string_view hint);
 
