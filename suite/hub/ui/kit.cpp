@@ -81,10 +81,13 @@ const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
 // What the kit remembers per ImGui context: how often each caption came up in
-// this frame, and which widgets held keyboard focus in this frame and the last.
+// this frame, which widgets held keyboard focus in this frame and the last,
+// and whether each open scroll area and combo box (innermost last) began a
+// disabled scope that its end call closes.
 struct ContextMemory {
   std::unordered_map<ImGuiID, int> captions;
   std::unordered_set<ImGuiID> focused_before, focused_now;
+  std::vector<bool> scroll_disabled, combo_disabled;
   void new_frame() {
     captions.clear();
     focused_before.swap(focused_now);
@@ -272,17 +275,8 @@ void paint_state_outline(Rect rect, float rounding) {
                               std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
 }
 
-// Whether each open scroll area (innermost last) began a disabled scope.
-std::vector<bool>& scroll_disabled() {
-  static std::vector<bool> stack;
-  return stack;
-}
-
-// The same for open combo boxes.
-std::vector<bool>& combo_disabled() {
-  static std::vector<bool> stack;
-  return stack;
-}
+std::vector<bool>& scroll_disabled() { return memory().scroll_disabled; }
+std::vector<bool>& combo_disabled() { return memory().combo_disabled; }
 
 }  // namespace
 
