@@ -26,22 +26,18 @@ using namespace std::chrono_literals;
 
 class Screen {
  public:
-  Screen(unsigned long window, std::filesystem::path file) : id_(std::to_string(window)), file_(std::move(file)) {}
+  Screen(unsigned long window, std::filesystem::path file) : window_(window), file_(std::move(file)) {}
 
   void click(float x, float y) const {
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", id_, std::to_string(static_cast<int>(x)),
-                 std::to_string(static_cast<int>(y)), "click", "1"});
+    click_in_window(window_, x, y);
     // Move away so no hover look stays behind for the next screenshot.
-    std::this_thread::sleep_for(150ms);
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", id_, "1", "1"});
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window_), "1", "1"});
     std::this_thread::sleep_for(350ms);
   }
-  void shoot() const { run_process({"/usr/bin/import", "-window", id_, file_.string()}); }
+  void shoot() const { shoot_window(window_, file_); }
   // "RRGGBB" of one pixel of the last screenshot.
   std::string pixel(float x, float y) const {
-    const std::string at = "%[hex:p{" + std::to_string(static_cast<int>(x)) + "," +
-                           std::to_string(static_cast<int>(y)) + "}]";
-    return run_process({"/usr/bin/convert", file_.string(), "-format", at, "info:"}).out.substr(0, 6);
+    return screenshot_pixel(file_, static_cast<int>(x), static_cast<int>(y));
   }
   // How many pixels of a rectangle of the last screenshot are dark (text or outlines).
   int dark_pixels(ui::Rect r) const {
@@ -54,7 +50,7 @@ class Screen {
   }
 
  private:
-  std::string id_;
+  unsigned long window_;
   std::filesystem::path file_;
 };
 
