@@ -1,6 +1,5 @@
 #include "main/worker.h"
 
-
 #include <system_error>
 #include <thread>
 #include <utility>

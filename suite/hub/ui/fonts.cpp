@@ -101,10 +101,6 @@ bool holds_fonts_for(const ImFontAtlas& atlas, float pixels_per_point) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 void use_fonts(ImGuiIO& io, float pixels_per_point) {
   const auto default_index = std::find(kRegular.begin(), kRegular.end(), kDefaultSize) - kRegular.begin();
   io.FontDefault = io.Fonts->Fonts[static_cast<int>(default_index)];

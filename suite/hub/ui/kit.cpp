@@ -81,10 +81,13 @@ const char* begin_of(std::string_view s) { return s.data(); }
 const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
 // What the kit remembers per ImGui context: how often each caption came up in
-// this frame, and which widgets held keyboard focus in this frame and the last.
+// this frame, which widgets held keyboard focus in this frame and the last,
+// and whether each open scroll area and combo box (innermost last) began a
+// disabled scope that its end call closes.
 struct ContextMemory {
   std::unordered_map<ImGuiID, int> captions;
   std::unordered_set<ImGuiID> focused_before, focused_now;
+  std::vector<bool> scroll_disabled, combo_disabled;
   void new_frame() {
     captions.clear();
     focused_before.swap(focused_now);
@@ -230,14 +233,7 @@ Response label_response(const Area& area, Rect rect, Role role, std::string_view
   // Labels take no input; their semantic node is keyed by a text id so that
   // set_role and mark_live_region can find it.
   r.id = ImHashData(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
-  SemanticNode node;
-  node.role = role;
-  node.label = std::string(text);
-  node.rect = rect;
-  node.id = r.id;
-  node.hovered = r.hovered;
-  node.disabled = area_disabled(area);
-  record_node(std::move(node));
+  record_widget(role, text, r, area_disabled(area));
   return r;
 }
 
@@ -279,17 +275,8 @@ void paint_state_outline(Rect rect, float rounding) {
                               std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
 }
 
-// Whether each open scroll area (innermost last) began a disabled scope.
-std::vector<bool>& scroll_disabled() {
-  static std::vector<bool> stack;
-  return stack;
-}
-
-// The same for open combo boxes.
-std::vector<bool>& combo_disabled() {
-  static std::vector<bool> stack;
-  return stack;
-}
+std::vector<bool>& scroll_disabled() { return memory().scroll_disabled; }
+std::vector<bool>& combo_disabled() { return memory().combo_disabled; }
 
 }  // namespace
 
@@ -532,7 +519,8 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
   return r;
 }
 
-Response link_button_response(const Area& area, Rect rect, std::string_view text) {
+// The link with its full response.
+static Response link_button_response(const Area& area, Rect rect, std::string_view text) {
   const CaptionedWidget widget(area, rect, text, true);
   const bool disabled = widget.disabled;
   const Area& child = widget.child;
@@ -623,6 +611,9 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   r.hovered = pointer_over(area, rect) && !disabled;
   r.lost_focus = ImGui::IsItemDeactivated();
   r.gained_focus = ImGui::IsItemActivated();
+  // The outline follows the keyboard one frame late (it is painted before the
+  // field runs): draw that frame now rather than at the next input event.
+  if (r.gained_focus || r.lost_focus) request_repaint(area);
   SemanticNode& node = record_widget(Role::text_field, key, r, disabled);
   node.masked = password;
   if (!password) node.value = text;
@@ -700,10 +691,14 @@ void paint_brand_gradient(const Area& area, Rect rect) {
   record_node(std::move(node));
 }
 
-std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
-  const float fraction =
-      std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
-  if (fraction >= 1.0f) return "Проверяем файлы и устанавливаем…";
+// How much of an install's download has come in, 0..1.
+static float download_fraction(std::uint64_t received, std::uint64_t total) {
+  return std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
+}
+
+// The status box's text for an install that has received `received` of `total` bytes.
+static std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
+  if (download_fraction(received, total) >= 1.0f) return "Проверяем файлы и устанавливаем…";
   char text[96];
   std::snprintf(text, sizeof text, "Загрузка  %.1f из %.1f МБ", static_cast<double>(received) / 1048576.0,
                 static_cast<double>(total) / 1048576.0);
@@ -720,8 +715,7 @@ void draw_status_box(const Area& area, const AppState& state, Rect rect) {
     // Read once per frame: the worker keeps storing while we draw.
     const std::uint64_t received = op.progress->progress->bytes.load(std::memory_order_relaxed);
     const std::uint64_t total = op.progress->size;
-    const float fraction =
-        std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
+    const float fraction = download_fraction(received, total);
     const Area bar = child_ui_at(area, Rect{rect.x0, rect.y0 + 6, rect.x1, rect.y1 - 6});
     progress_bar(bar, bar.rect, fraction, download_progress_text(received, total), ACCENT);
     return;
@@ -980,10 +974,6 @@ void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, 
                         Colour colour) {
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
   paint_text(area, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), text, size, bold, colour);
-}
-
-float text_width(std::string_view text, float size, bool bold) {
-  return font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x;
 }
 
 }  // namespace vantorel::ui

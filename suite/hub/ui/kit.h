@@ -142,11 +142,10 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
 
 // A text link (13 pt bold ACCENT, underlined while hovered or focused).
 bool link_button(const Area& area, Rect rect, std::string_view text);
-// The same link, with its full response.
-Response link_button_response(const Area& area, Rect rect, std::string_view text);
 
 // A single-line text field editing `text` in place (at most 256 characters),
-// named by `key` inside `area`: a changed key is another widget.
+// named by `key` inside `area`: a changed key is another widget. Taking or
+// giving up the keyboard asks for another frame, where the outline follows.
 Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, bool password,
                     std::string_view hint);
 
@@ -169,8 +168,6 @@ void paint_brand_gradient(const Area& area, Rect rect);
 // Idle: the status text (when not empty); busy: the spinner and busy label;
 // installing: the progress bar.
 void draw_status_box(const Area& area, const AppState& state, Rect rect);
-// The status box's text for an install that has received `received` of `total` bytes.
-std::string download_progress_text(std::uint64_t received, std::uint64_t total);
 
 // ---------------------------------------------------------------- more widgets
 
@@ -217,7 +214,5 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, float 
 // Text centred on a point; recorded as a label.
 void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, float size, bool bold,
                         Colour colour);
-// Width of a text in a face, in points.
-float text_width(std::string_view text, float size, bool bold);
 
 }  // namespace vantorel::ui

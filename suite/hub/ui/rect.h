@@ -20,4 +20,10 @@ struct Rect {
 // gives drawable rectangles.
 constexpr float at_least_one(float w) { return std::max(w, 1.0f); }
 
+// A rectangle from its left and right edges, top and height; the width never
+// drops below one point.
+constexpr Rect span(float left, float right, float top, float height) {
+  return Rect::from_size(left, top, at_least_one(right - left), height);
+}
+
 }  // namespace vantorel::ui

@@ -44,9 +44,12 @@ const SemanticNode* SemanticTree::find(Role role, std::string_view label) const 
   return nullptr;
 }
 
+// From the newest node back: the node a setter adjusts was just recorded, so a
+// long list's setters do not each walk the whole frame's tree.
 const SemanticNode* SemanticTree::find_id(ImGuiID id) const {
-  for (const SemanticNode& node : nodes_) {
-    if (id != 0 && node.id == id) return &node;
+  if (id == 0) return nullptr;
+  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) {
+    if (node->id == id) return &*node;
   }
   return nullptr;
 }

@@ -55,7 +55,7 @@ class SemanticTree {
   const std::vector<SemanticNode>& nodes() const { return nodes_; }
   // The first node of the role whose label is exactly `label`, if any.
   const SemanticNode* find(Role role, std::string_view label) const;
-  // The first node with this widget id, if any.
+  // The newest node with this widget id, if any.
   const SemanticNode* find_id(ImGuiID id) const;
   // Every node of the role, in drawing order.
   std::vector<const SemanticNode*> all(Role role) const;

@@ -12,7 +12,9 @@
 #include "records/builtin_catalog.h"
 #include "ui/kit.h"
 #include "ui/selection/custom_set_page.h"
+#include "ui/selection/main_window_layout.h"
 #include "ui/selection/order_dialogs.h"
+#include "screen_fixture.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -28,18 +30,14 @@ DiscountTable every_count(std::uint64_t percent) {
 
 Order pending(std::string product) { return {"o-" + product, product, {}, 100, "pending"}; }
 
-// A signed-in state with the built-in programs and live prices.
+// The screens' signed-in state with the built-in catalog's own offers and a
+// short discount table.
 class CustomSet : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = initial_app_state({});
-    AccountState s;
-    s.catalog = builtin_catalog().value();
-    s.catalog.discounts = DiscountTable{{2, 0}, {3, 20}};
-    s.prices_live = true;
-    s.account.login = "mira";
-    app.account_state = std::move(s);
-    app.focus_request = false;
+    app = signed_in_state();
+    catalog().discounts = DiscountTable{{2, 0}, {3, 20}};
+    catalog().offers = builtin_catalog().value().offers;
   }
 
   Catalog& catalog() { return app.account_state->catalog; }
@@ -53,12 +51,13 @@ class CustomSet : public ::testing::Test {
     return p.name + ", " + (second.empty() ? ui::format_price(p.price) : std::string(second));
   }
 
-  // One frame of the page in a 1110 x 750 window (sidebar 205, margin 44.4).
+  // One frame of the page in the main window's content column at 1110 x 750.
   std::function<void()> page() {
     return [this] {
       ActionSlot frame_slot;
       ui::Area root = ui::begin_root_area(ui_.toolkit());
-      ui::draw_custom_set_page(app, root, 249.4f, 816.2f, 0, 750, frame_slot);
+      const ui::MainColumns c = ui::main_columns(ui::Rect{0, 0, 1110, 750});
+      ui::draw_custom_set_page(app, root, c.content_left, c.content_width, 0, 750, frame_slot);
       ui::end_root_area();
       keep(frame_slot);
     };

@@ -16,6 +16,7 @@
 #include "temp_folder.h"
 #include "test_service.h"
 #include "ui/selection/custom_set_layout.h"
+#include "ui/selection/main_window_layout.h"
 #include "x11_window.h"
 
 namespace vantorel::testing {
@@ -23,31 +24,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The main window's content column at a window width (sidebar and margin).
-ui::ContentColumn content_column(float W, float H) {
-  const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f);
-  const float m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-  return {sw + m, std::max(W - sw - 2 * m, 1.0f), 0, H};
-}
-
 class Screen {
  public:
-  Screen(unsigned long window, std::filesystem::path file) : id_(std::to_string(window)), file_(std::move(file)) {}
+  Screen(unsigned long window, std::filesystem::path file) : window_(window), file_(std::move(file)) {}
 
   void click(float x, float y) const {
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", id_, std::to_string(static_cast<int>(x)),
-                 std::to_string(static_cast<int>(y)), "click", "1"});
+    click_in_window(window_, x, y);
     // Move away so no hover look stays behind for the next screenshot.
-    std::this_thread::sleep_for(150ms);
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", id_, "1", "1"});
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window_), "1", "1"});
     std::this_thread::sleep_for(350ms);
   }
-  void shoot() const { run_process({"/usr/bin/import", "-window", id_, file_.string()}); }
+  void shoot() const { shoot_window(window_, file_); }
   // "RRGGBB" of one pixel of the last screenshot.
   std::string pixel(float x, float y) const {
-    const std::string at = "%[hex:p{" + std::to_string(static_cast<int>(x)) + "," +
-                           std::to_string(static_cast<int>(y)) + "}]";
-    return run_process({"/usr/bin/convert", file_.string(), "-format", at, "info:"}).out.substr(0, 6);
+    return screenshot_pixel(file_, static_cast<int>(x), static_cast<int>(y));
   }
   // How many pixels of a rectangle of the last screenshot are dark (text or outlines).
   int dark_pixels(ui::Rect r) const {
@@ -60,7 +50,7 @@ class Screen {
   }
 
  private:
-  std::string id_;
+  unsigned long window_;
   std::filesystem::path file_;
 };
 
@@ -105,7 +95,8 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
 
   // Sidebar item 3, "Свой набор" (x 12..sw-12, y 124 + 46·3, 40 high).
   const float W = 1110, H = 750;
-  const ui::ContentColumn column = content_column(W, H);
+  const ui::MainColumns main = ui::main_columns(ui::Rect{0, 0, W, H});
+  const ui::ContentColumn column{main.content_left, main.content_width, 0, H};
   screen.click(60, 124 + 46 * 3 + 20);
   // The page idle, and with the status box (after the order).
   const ui::CustomSetPageLayout page = ui::custom_set_page_layout(column, false, true);

@@ -234,10 +234,13 @@ TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
   ui.frame(body);
   ui.frame(body);
   EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
+  ui.toolkit().clear();
   ui.pointer_down();
   ui.frame(body);  // the field takes the keyboard during this frame
   EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
   EXPECT_TRUE(field.last.gained_focus);
+  // ... and asks for the frame that shows the outline.
+  EXPECT_TRUE(ui.toolkit().earliest_repaint());
   ui.pointer_up();
   const ImDrawData& data = ui.frame(body);
   EXPECT_FALSE(has_colour(data, ui::FIELD_BORDER));
@@ -250,7 +253,9 @@ TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
   }
   EXPECT_TRUE(ui.node(Role::text_field, "Логин").focused);
   // Escape gives the keyboard up: the frame says so once, the outline follows.
+  ui.toolkit().clear();
   ui.press_key(body, ImGuiKey_Escape);
+  EXPECT_TRUE(ui.toolkit().earliest_repaint());
   ui.frame(body);
   EXPECT_TRUE(has_colour(*ImGui::GetDrawData(), ui::FIELD_BORDER));
 }

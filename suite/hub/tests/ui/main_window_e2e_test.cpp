@@ -23,24 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string tool(const char* name) { return std::string("/usr/bin/") + name; }
-
 // The colour of one pixel of the window, as six upper-case hex digits.
 std::string pixel(unsigned long window, const fs::path& shot, int x, int y) {
-  if (run_process({tool("import"), "-window", std::to_string(window), shot.string()}).exit_code != 0) return {};
-  const std::string hex = run_process({tool("convert"), shot.string(), "-format",
-                                       "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]", "info:"})
-                              .out;
-  return hex.substr(0, 6);
+  if (!shoot_window(window, shot)) return {};
+  return screenshot_pixel(shot, x, y);
 }
 
-void click(unsigned long window, ImVec2 at) {
-  const std::string id = std::to_string(window);
-  run_process({tool("xdotool"), "mousemove", "--window", id, std::to_string(int(at.x)), std::to_string(int(at.y))});
-  std::this_thread::sleep_for(300ms);
-  // A real (XTEST) click: the toolkit ignores events sent to the window.
-  run_process({tool("xdotool"), "click", "1"});
-}
+void click(unsigned long window, ImVec2 at) { click_in_window(window, at.x, at.y); }
 
 template <class F>
 bool wait_until(F&& done, std::chrono::milliseconds limit) {

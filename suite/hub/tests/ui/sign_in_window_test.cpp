@@ -47,13 +47,7 @@ class Hub {
   std::string id() const { return std::to_string(*window_); }
   fs::path session_file() const { return home_.path() / "data" / "Vantorel" / "account-v2" / "session.json"; }
 
-  void click(float x, float y) {
-    xdotool({"mousemove", "--window", id(), std::to_string(int(x)), std::to_string(int(y))});
-    std::this_thread::sleep_for(150ms);
-    xdotool({"click", "1"});
-    std::this_thread::sleep_for(150ms);
-  }
-  void click_centre(ui::Rect r) { click((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+  void click_centre(ui::Rect r) { click_in_window(*window_, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
   void key(const std::string& name) { xdotool({"key", name}); }
   // Pressed and released back to back: both reach the window between two frames.
@@ -66,7 +60,7 @@ class Hub {
     std::ostringstream crop;
     crop << int(r.width()) << "x" << int(r.height()) << "+" << int(r.x0) << "+" << int(r.y0);
     const auto png = home_.path() / "shot.png";
-    if (run_process({"/usr/bin/import", "-window", id(), png.string()}).exit_code != 0) return -1;
+    if (!shoot_window(*window_, png)) return -1;
     std::istringstream out(
         run_process({"/usr/bin/convert", png.string(), "-crop", crop.str(), "+repage", "-depth", "8", "txt:-"}).out);
     int count = 0;

@@ -37,4 +37,22 @@ bool request_close(unsigned long window) {
   return true;
 }
 
+void click_in_window(unsigned long window, float x, float y) {
+  const std::string id = std::to_string(window);
+  run_process({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(x)),
+               std::to_string(static_cast<int>(y))});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  run_process({"/usr/bin/xdotool", "click", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+bool shoot_window(unsigned long window, const std::filesystem::path& shot) {
+  return run_process({"/usr/bin/import", "-window", std::to_string(window), shot.string()}).exit_code == 0;
+}
+
+std::string screenshot_pixel(const std::filesystem::path& shot, int x, int y) {
+  const std::string at = "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]";
+  return run_process({"/usr/bin/convert", shot.string(), "-format", at, "info:"}).out.substr(0, 6);
+}
+
 }  // namespace vantorel::testing

@@ -1,6 +1,7 @@
 #pragma once
 // Finding and closing top-level windows on the current display ($DISPLAY).
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,14 @@ std::optional<unsigned long> wait_for_window(const std::string& title, std::chro
 // Asks the window to close the way a window manager's close button does
 // (WM_DELETE_WINDOW). False when the display cannot be opened.
 bool request_close(unsigned long window);
+
+// Moves the pointer to (x, y) of the window, lets a frame show the hover, and
+// clicks there for real (XTEST): the toolkit ignores events sent to a window.
+void click_in_window(unsigned long window, float x, float y);
+
+// A screenshot of the window into `shot`; false when it could not be taken.
+bool shoot_window(unsigned long window, const std::filesystem::path& shot);
+// One pixel of a screenshot as six upper-case hex digits ("RRGGBB").
+std::string screenshot_pixel(const std::filesystem::path& shot, int x, int y);
 
 }  // namespace vantorel::testing

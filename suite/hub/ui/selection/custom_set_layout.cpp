@@ -6,16 +6,6 @@
 
 namespace vantorel::ui {
 
-namespace {
-
-// A rectangle from its left and right edges, top and height; the width never
-// drops below one point.
-Rect span(float left, float right, float top, float height) {
-  return Rect::from_size(left, top, at_least_one(right - left), height);
-}
-
-}  // namespace
-
 DiscountLine discount_line(const Quote& quote) {
   if (quote.subtotal <= quote.price) return {"Без скидки", MUTED_TEXT};
   const std::uint64_t saving = quote.subtotal - quote.price;

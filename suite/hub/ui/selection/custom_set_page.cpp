@@ -99,6 +99,11 @@ void draw_discount_line(const Area& area, Rect rect, const Quote& quote) {
   text_in_rect(area, rect, line.text, 13, true, line.colour);
 }
 
+void draw_subtotal_and_discount(const Area& area, Rect subtotal, Rect discount, const Quote& quote) {
+  text_in_rect(area, subtotal, "По отдельности  " + format_price(quote.subtotal), 13, false, MUTED_TEXT);
+  draw_discount_line(area, discount, quote);
+}
+
 void draw_custom_set_page(AppState& app, const Area& area, float left, float width, float top, float height,
                           ActionSlot& slot) {
   if (!app.account_state) return;
@@ -195,8 +200,7 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
   paint_line(area, {l.separator.x0, l.sep}, {l.separator.x1, l.sep}, SEPARATOR, 1);
   if (const std::optional<Quote> quote = quote_selection(catalog, app.selection)) {
     if (n != 1 && quote->price <= quote->subtotal) {
-      text_in_rect(area, l.subtotal, "По отдельности  " + format_price(quote->subtotal), 13, false, MUTED_TEXT);
-      draw_discount_line(area, l.discount, *quote);
+      draw_subtotal_and_discount(area, l.subtotal, l.discount, *quote);
     }
     const Response price =
         text_in_rect(area, l.price, format_price(quote->price) + " в месяц", 21, true, DARK_TEXT);

@@ -20,6 +20,8 @@ std::string discount_ladder_text(const DiscountTable& discounts, std::uint64_t c
 
 // "Скидка …" / "Экономия …" / "Без скидки" for a quote, 13 pt bold.
 void draw_discount_line(const Area& area, Rect rect, const Quote& quote);
+// "По отдельности  {subtotal}" above the quote's discount line.
+void draw_subtotal_and_discount(const Area& area, Rect subtotal, Rect discount, const Quote& quote);
 
 // Copies of the ids of every program without a pending order, in catalog order.
 std::vector<std::string> ids_without_pending_order(const std::vector<Product>& products, const Account& account);

@@ -8,12 +8,6 @@ namespace vantorel::ui {
 
 namespace {
 
-// A rectangle from its left and right edges and its top edge and height; the
-// width never drops below one point.
-Rect span(float left, float right, float top, float height) {
-  return Rect::from_size(left, top, at_least_one(right - left), height);
-}
-
 CardLayout layout_card(const Rect& window, const MainColumns& c, bool bundle_order_pending) {
   const float y0 = window.y0, S = c.content_left, V = c.content_width;
   CardLayout card;
@@ -111,16 +105,8 @@ std::string avatar_letter(std::string_view login) {
   if (login.empty()) return "V";
   const auto lead = static_cast<unsigned char>(login.front());
   if (lead >= 'a' && lead <= 'z') return std::string(1, char(lead - 'a' + 'A'));
-  // The whole first character: a UTF-8 lead byte tells how many bytes it takes.
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  return std::string(login.substr(0, std::min(length, login.size())));
+  // The whole first character; an ill-formed start gives its first byte.
+  return std::string(login.substr(0, std::max<std::size_t>(unicode::utf8_sequence(login), 1)));
 }
 
 std::string search_needle(std::string_view search) {

@@ -91,8 +91,7 @@ void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, A
 
   paint_separator(root, l.separator);
   if (n >= 2 && quote.price <= quote.subtotal) {
-    text_in_rect(root, l.subtotal, "По отдельности  " + format_price(quote.subtotal), 13, false, MUTED_TEXT);
-    draw_discount_line(root, l.discount, quote);
+    draw_subtotal_and_discount(root, l.subtotal, l.discount, quote);
   }
   heading(root, l.price, format_price(quote.price) + " в месяц", 23, DARK_TEXT);
   wrapped_text_in_rect(root, l.note, "Доступ появится после подтверждения оплаты администратором.", 14, MUTED_TEXT);

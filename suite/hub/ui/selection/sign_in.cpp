@@ -46,13 +46,11 @@ void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionS
     request_repaint(area);
   }
 
-  bool field_took_keyboard = login.gained_focus;
   if (l.code_field) {
     label(area, *l.code_label, code_key);
     // A recovery code is a one-time secret: always masked, "Показать пароль"
     // unmasks only the password.
-    field_took_keyboard |=
-        text_field(area, *l.code_field, code_key, state.recovery_code, true, "Введите код").gained_focus;
+    text_field(area, *l.code_field, code_key, state.recovery_code, true, "Введите код");
   }
 
   label(area, l.password_label, texts.password_key);
@@ -63,10 +61,6 @@ void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionS
   // switching modes starts it without the old cursor and focus.
   const Response password =
       text_field(area, l.password_field, texts.password_key, state.password, !state.show_password, texts.password_hint);
-  field_took_keyboard |= password.gained_focus;
-  // A field that took the keyboard in this frame draws its focused outline
-  // only in the next one, which no input may come to ask for.
-  if (field_took_keyboard) request_repaint(area);
   check_box(area, l.show_password, "Показать пароль", state.show_password);
 
   const Response primary = filled_button(area, l.primary, texts.primary, ACCENT, WHITE);
