@@ -279,12 +279,18 @@ TEST_F(CustomSet, OrderButtonByCase) {
     app.selection = c.selection;
     slot = ActionSlot();
     ui_.frame(page());
-    if (!c.line.empty()) EXPECT_FALSE(ui_.semantics().labelled(c.line).empty());
+    if (!c.line.empty()) {
+      EXPECT_FALSE(ui_.semantics().labelled(c.line).empty());
+    }
     ui_.click(page(), Role::button, c.button);
     ASSERT_TRUE(slot.peek());
     EXPECT_EQ(static_cast<int>(slot.peek()->index()), c.action);
-    if (c.action == 7) EXPECT_EQ(std::get<action::OrderProduct>(*slot.peek()).product.id, "all");
-    if (c.action == 9) EXPECT_EQ(std::get<action::OrderSelection>(*slot.peek()).quote.programs.size(), c.selection.size());
+    if (c.action == 7) {
+      EXPECT_EQ(std::get<action::OrderProduct>(*slot.peek()).product.id, "all");
+    }
+    if (c.action == 9) {
+      EXPECT_EQ(std::get<action::OrderSelection>(*slot.peek()).quote.programs.size(), c.selection.size());
+    }
   }
 }
 

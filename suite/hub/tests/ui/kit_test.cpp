@@ -168,7 +168,9 @@ TEST(KitButtonTest, HoverTintsTheFillAndOutlinesAsTheLookTableSays) {
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.fill.packed() << (c.hovered ? " hovered" : ""));
-    if (c.hovered) EXPECT_EQ(ui::hover_fill(c.fill), c.shown);
+    if (c.hovered) {
+      EXPECT_EQ(ui::hover_fill(c.fill), c.shown);
+    }
     UiHarness ui;
     const Rect rect = Rect::from_size(100, 100, 160, 40);
     // Only the fill, the outline and the caption: the caption is DARK_TEXT, on no other colour of the table.
@@ -228,7 +230,7 @@ struct FieldBody {
 
 TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
   UiHarness ui;
-  FieldBody field{ui};
+  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
   const auto body = [&] { field(); };
   ui.move_pointer(ImVec2(200, 120));
   ui.frame(body);
@@ -262,7 +264,7 @@ TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
 
 TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
   UiHarness ui;
-  FieldBody field{ui};
+  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
   const auto body = [&] { field(); };
   std::string pasted;
   for (int i = 0; i < 100; ++i) pasted += "ёжq";  // 300 code points, 500 bytes
@@ -280,7 +282,7 @@ TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
 
 TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
   UiHarness ui;
-  FieldBody field{ui};
+  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
   bool enter_and_lost = false;
   const auto body = [&] {
     field();
@@ -296,7 +298,7 @@ TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
 
 TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
   UiHarness ui;
-  FieldBody field{ui, "тайна-123", true, "Пароль"};
+  FieldBody field{ui, "тайна-123", true, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
   ui.frame([&] { field(); });
   const ui::SemanticNode& node = ui.node(Role::text_field, "Пароль");
   EXPECT_TRUE(node.masked);
@@ -308,7 +310,7 @@ TEST(KitFieldTest, AMaskedFieldsNodeCarriesItsLabelButNeverItsText) {
 
 TEST(KitFieldTest, AChangedKeyIsAnotherFieldThatStartsWithoutFocus) {
   UiHarness ui;
-  FieldBody field{ui, "", true, "Пароль"};
+  FieldBody field{ui, "", true, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
   const auto body = [&] { field(); };
   ui.focus_field(body, "Пароль");
   EXPECT_TRUE(ui.node(Role::text_field, "Пароль").focused);

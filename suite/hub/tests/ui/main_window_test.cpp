@@ -161,7 +161,9 @@ TEST(MainWindow, SubscriptionCardStates) {
     const auto action = f.take_last_action();
     ASSERT_TRUE(action);
     EXPECT_EQ(int(action->index()), c.action);
-    if (auto* order = std::get_if<action::OrderProduct>(&*action)) EXPECT_EQ(order->product, bundle);
+    if (auto* order = std::get_if<action::OrderProduct>(&*action)) {
+      EXPECT_EQ(order->product, bundle);
+    }
   }
 }
 

@@ -47,7 +47,8 @@ class Hub {
   std::string id() const { return std::to_string(*window_); }
   fs::path session_file() const { return home_.path() / "data" / "Vantorel" / "account-v2" / "session.json"; }
 
-  void click_centre(ui::Rect r) { click_in_window(*window_, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+  void click_at(float x, float y) { click_in_window(*window_, x, y); }
+  void click_centre(ui::Rect r) { click_at((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
   void key(const std::string& name) { xdotool({"key", name}); }
   // Pressed and released back to back: both reach the window between two frames.
@@ -165,7 +166,7 @@ TEST(SignInWindow, QuickEscapeLeavesTheRegistrationForm) {
   ASSERT_TRUE(hub.open());
   ASSERT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s));
   // The link's text starts at the row's left edge.
-  hub.click(layout.create_link->x0 + 30, (layout.create_link->y0 + layout.create_link->y1) / 2);
+  hub.click_at(layout.create_link->x0 + 30, (layout.create_link->y0 + layout.create_link->y1) / 2);
   ASSERT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) == 0; }, 10s)) << "no registration form";
   hub.tap("Escape");
   EXPECT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s)) << "still registering";
