@@ -113,6 +113,12 @@ class Shell final : public Toolkit, public TextureMaker {
   }
 
  private:
+  // An icon's texture named before the first frame, its pixels uploaded after it.
+  struct LaterUpload {
+    GLuint name;
+    Image image;
+  };
+
   // A texture name for an image of this size (0 when the pixels do not fit it or GL has none).
   GLuint new_texture(int width, int height, std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return 0;
@@ -136,6 +142,7 @@ class Shell final : public Toolkit, public TextureMaker {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   }
 
+  void upload(const LaterUpload& later) { upload(later.name, later.image.width, later.image.height, later.image.rgba); }
   void upload_drawn(const ImDrawData& frame);
   void after_first_frame();
   bool feed_input();
@@ -145,10 +152,6 @@ class Shell final : public Toolkit, public TextureMaker {
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_ = std::make_shared<LoopWaker>();
   std::vector<GLuint> textures_;
-  struct LaterUpload {
-    GLuint name;
-    Image image;
-  };
   std::vector<LaterUpload> later_;  // uploaded after the first frame
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
@@ -218,7 +221,7 @@ void Shell::upload_drawn(const ImDrawData& frame) {
         return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(later.name)) == command.GetTexID();
       });
       if (drawn == later_.end()) continue;
-      upload(drawn->name, drawn->image.width, drawn->image.height, drawn->image.rgba);
+      upload(*drawn);
       later_.erase(drawn);
     }
   }
@@ -226,7 +229,7 @@ void Shell::upload_drawn(const ImDrawData& frame) {
 
 // What the first frame does not show: the textures it does not draw and the window icon.
 void Shell::after_first_frame() {
-  for (const LaterUpload& later : later_) upload(later.name, later.image.width, later.image.height, later.image.rgba);
+  for (const LaterUpload& later : later_) upload(later);
   later_.clear();
   if (icon_ && icon_->width > 0 && icon_->height > 0) {
     GLFWimage image{icon_->width, icon_->height, icon_->rgba.data()};
