@@ -144,7 +144,7 @@ Result<Order> request_order(ApiClient& client, const Saved& saved, const std::st
 }
 
 Result<Order> submit_order(ApiClient& client, const Saved& saved, const Quote& quote, const std::string& request_id) {
-  if (quote.whole_suite) return request_order(client, saved, "all", quote.price, request_id);
+  if (quote.whole_suite) return request_order(client, saved, std::string(bundle_id), quote.price, request_id);
   if (quote.programs.size() == 1) {
     const Product& program = quote.programs.front();
     return request_order(client, saved, program.id, program.price, request_id);

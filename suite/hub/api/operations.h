@@ -44,7 +44,7 @@ Status<std::string> reset_password(ApiClient& client, const std::string& login, 
 // warning when the login could not be forgotten or the service did not confirm.
 std::optional<std::string> sign_out(ApiClient& client, const Saved& saved);
 
-// An order for one program or the whole suite ("all") at the price the dialog
+// An order for one program or the whole suite (bundle_id) at the price the dialog
 // showed; refused without a request when the service's catalog asks another.
 Result<Order> request_order(ApiClient& client, const Saved& saved, const std::string& product,
                             std::uint64_t expected_price, const std::string& request_id);

@@ -2,7 +2,7 @@
 
 #include "main/app.h"
 #include "ui/fonts.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/icons.h"
 
 namespace vantorel {

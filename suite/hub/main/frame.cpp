@@ -33,7 +33,7 @@ void apply_account(AppState& state, AccountState loaded) {
 }
 
 void apply_order(AppState& state, Order order) {
-  if (order.product == "all") clear_selection(state.selection);
+  if (order.product == bundle_id) clear_selection(state.selection);
   const std::uint64_t price = order.price;
   if (state.account_state) {
     // The one change the window makes to an account: the new order shows at

@@ -37,7 +37,7 @@ Result<Catalog> merge_remote_catalog(Catalog remote) {
   if (!builtin) return builtin;
   Catalog merged = std::move(builtin).value();
 
-  if (remote.bundle.id != "all") return refuse();
+  if (remote.bundle.id != bundle_id) return refuse();
   if (remote.products.size() != merged.products.size()) return refuse();
   if (!price_in_range(remote.bundle.price)) return refuse();
 

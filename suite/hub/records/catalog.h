@@ -13,7 +13,10 @@
 
 namespace vantorel {
 
-// One program of the suite, or the whole-suite bundle (id "all").
+// The whole-suite bundle's id, in the catalog, subscriptions and orders.
+inline constexpr std::string_view bundle_id = "all";
+
+// One program of the suite, or the whole-suite bundle (id bundle_id).
 struct Product {
   std::string id;
   std::string name;

@@ -5,14 +5,14 @@
 
 namespace vantorel::ui {
 
-std::optional<WidgetId> keyboard_focus() {
+std::optional<ImGuiID> keyboard_focus() {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   if (g.ActiveId != 0) return g.ActiveId;
   if (g.NavId != 0 && g.NavWindow != nullptr) return g.NavId;
   return std::nullopt;
 }
 
-void give_keyboard_focus(WidgetId id) {
+void give_keyboard_focus(ImGuiID id) {
   ImGuiContext& g = *ImGui::GetCurrentContext();
   ImGuiWindow* window = g.NavWindow;
   // Without a focused window: the front-most one that was drawn.

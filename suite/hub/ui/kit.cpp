@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -282,7 +281,7 @@ std::vector<bool>& combo_disabled() { return memory().combo_disabled; }
 
 // ---------------------------------------------------------------- areas
 
-Area begin_root_area(Toolkit& toolkit) {
+Area begin_root_area(RepaintRequests& repaints) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -310,14 +309,14 @@ Area begin_root_area(Toolkit& toolkit) {
                                                    viewport->Pos.y + viewport->Size.y)));
   area.clip = intersect(area.rect, rect_of(root->ClipRect));
   area.id = root->ID;
-  area.toolkit = &toolkit;
+  area.repaints = &repaints;
   return area;
 }
 
 void end_root_area() { ImGui::End(); }
 
 void request_repaint(const Area& area) {
-  if (area.toolkit != nullptr) area.toolkit->request_repaint();
+  if (area.repaints != nullptr) area.repaints->request_repaint();
 }
 
 Area child_ui_at(const Area& area, Rect rect) {
@@ -650,10 +649,9 @@ void notice_text(const Area& area, Rect rect, std::string_view text, bool error)
   mark_live_region(r, error);
 }
 
-void paint_program_icon(const Area& area, const AppState& state, std::string_view program_id, Rect rect,
+void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::string_view program_id,
                         float angle) {
-  const auto it = state.icons.find(program_id);
-  if (it == state.icons.end() || it->second.id == 0) return;
+  if (texture == nullptr) return;
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
   auto snap = [ppp](float v) { return std::round(v * ppp) / ppp; };
   const Rect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
@@ -665,7 +663,7 @@ void paint_program_icon(const Area& area, const AppState& state, std::string_vie
     return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
   };
   const Clip clip(area);
-  window()->DrawList->AddImageQuad(reinterpret_cast<ImTextureID>(it->second.id), turn(r.x0, r.y0),
+  window()->DrawList->AddImageQuad(texture, turn(r.x0, r.y0),
                                    turn(r.x1, r.y0), turn(r.x1, r.y1), turn(r.x0, r.y1));
   SemanticNode node;
   node.role = Role::image;
@@ -689,40 +687,6 @@ void paint_brand_gradient(const Area& area, Rect rect) {
   node.role = Role::image;
   node.rect = rect;
   record_node(std::move(node));
-}
-
-// How much of an install's download has come in, 0..1.
-static float download_fraction(std::uint64_t received, std::uint64_t total) {
-  return std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
-}
-
-// The status box's text for an install that has received `received` of `total` bytes.
-static std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
-  if (download_fraction(received, total) >= 1.0f) return "Проверяем файлы и устанавливаем…";
-  char text[96];
-  std::snprintf(text, sizeof text, "Загрузка  %.1f из %.1f МБ", static_cast<double>(received) / 1048576.0,
-                static_cast<double>(total) / 1048576.0);
-  return text;
-}
-
-void draw_status_box(const Area& area, const AppState& state, Rect rect) {
-  if (!state.operation) {
-    if (!state.status_text.empty()) notice_text(area, rect, state.status_text, state.status_is_error);
-    return;
-  }
-  const Operation& op = *state.operation;
-  if (op.progress && op.progress->progress) {
-    // Read once per frame: the worker keeps storing while we draw.
-    const std::uint64_t received = op.progress->progress->bytes.load(std::memory_order_relaxed);
-    const std::uint64_t total = op.progress->size;
-    const float fraction = download_fraction(received, total);
-    const Area bar = child_ui_at(area, Rect{rect.x0, rect.y0 + 6, rect.x1, rect.y1 - 6});
-    progress_bar(bar, bar.rect, fraction, download_progress_text(received, total), ACCENT);
-    return;
-  }
-  spinner(area, Rect::from_size(rect.x0, rect.y0 + 5, 22, 22), ACCENT);
-  text_in_rect(area, Rect{rect.x0 + 32, rect.y0, rect.x0 + 32 + at_least_one(rect.width() - 32), rect.y0 + 32},
-               op.busy_label, 13, true, MUTED_TEXT);
 }
 
 // ---------------------------------------------------------------- more widgets

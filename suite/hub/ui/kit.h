@@ -19,8 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "main/app_state.h"
-#include "main/toolkit.h"
 #include "ui/palette.h"
 #include "ui/price.h"
 #include "ui/rect.h"
@@ -30,6 +28,14 @@ namespace vantorel::ui {
 
 // ---------------------------------------------------------------- areas
 
+// What the kit asks of the window around it: another frame, for a change that
+// shows only then. The screens' frame adapts the application's toolkit to it.
+class RepaintRequests {
+ public:
+  virtual ~RepaintRequests() = default;
+  virtual void request_repaint() = 0;
+};
+
 // Where a routine draws: a region of the current ImGui window with its clip
 // rectangle. A child area shares its parent's window and id; a scroll area
 // (begin_scroll_area) is an ImGui child window of its own.
@@ -38,15 +44,15 @@ struct Area {
   Rect clip;   // what may be painted: rect ∩ the parent's clip
   ImGuiID id = 0;  // seeds the ids of text fields drawn in it
   bool disabled = false;  // widgets drawn in it are greyed and take no input
-  Toolkit* toolkit = nullptr;  // the frame's toolkit (repaints), inherited by children
+  RepaintRequests* repaints = nullptr;  // where repaints go, inherited by children
 };
 
-// Asks the toolkit for another frame (a change that shows only then).
+// Asks the window for another frame (a change that shows only then).
 void request_repaint(const Area& area);
 
 // The root area of a frame: one borderless ImGui window covering the whole
 // display, behind everything else. Pair with end_root_area.
-Area begin_root_area(Toolkit& toolkit);
+Area begin_root_area(RepaintRequests& repaints);
 void end_root_area();
 
 // A child of `area` whose maximum rectangle is `rect` (clipped to the
@@ -158,16 +164,13 @@ void heading(const Area& area, Rect rect, std::string_view text, float size, Col
 // A message at 13 pt: ACCENT for errors (assertive), SUCCESS otherwise (polite).
 void notice_text(const Area& area, Rect rect, std::string_view text, bool error);
 
-// The program's icon texture stretched over `rect` (snapped to whole pixels),
-// turned by `angle` radians about its centre, clockwise. Nothing without a texture.
-void paint_program_icon(const Area& area, const AppState& state, std::string_view program_id, Rect rect,
+// A program's icon texture stretched over `rect` (snapped to whole pixels),
+// turned by `angle` radians about its centre, clockwise; recorded as an image
+// named by the program id. Nothing without a texture (a null id).
+void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::string_view program_id,
                         float angle);
 // The brand gradient: one mesh of four corner colours.
 void paint_brand_gradient(const Area& area, Rect rect);
-
-// Idle: the status text (when not empty); busy: the spinner and busy label;
-// installing: the progress bar.
-void draw_status_box(const Area& area, const AppState& state, Rect rect);
 
 // ---------------------------------------------------------------- more widgets
 

@@ -9,6 +9,7 @@
 #include "screen_fixture.h"
 #include "ui/kit.h"
 #include "ui/selection/custom_set_page.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::testing {
 namespace {
@@ -92,8 +93,8 @@ void kit_frame(benchmark::State& bench) {
     ui::paint_rect(root, root.rect, ui::WINDOW_FILL);
     ui::paint_brand_gradient(root, Rect{0, 0, 477, 750});
     ui::heading(root, Rect{50, 40, 427, 85}, "Vantorel", 31, ui::WHITE);
-    ui::paint_program_icon(root, state, "paint", Rect::from_size(81, 183, 176, 176), -0.18f);
-    ui::paint_program_icon(root, state, "photo", Rect::from_size(219, 223, 201, 201), 0.14f);
+    ui::paint_program_icon(root, Rect::from_size(81, 183, 176, 176), ui::icon_texture(state, "paint"), "paint", -0.18f);
+    ui::paint_program_icon(root, Rect::from_size(219, 223, 201, 201), ui::icon_texture(state, "photo"), "photo", 0.14f);
     ui::wrapped_text_in_rect(root, Rect{50, 652, 427, 700}, "16 программ для творчества и работы в одной библиотеке.",
                              15, ui::LIGHT_TINT);
     ui::heading(root, Rect{608, 149, 978, 195}, "Вход в Vantorel", 31, ui::DARK_TEXT);
@@ -113,7 +114,7 @@ void kit_frame(benchmark::State& bench) {
                         ui::DARK_TEXT);
     }
     ui::end_scroll_area();
-    ui::draw_status_box(root, state, Rect{608, 690, 978, 752});
+    ui::draw_status_box(root, Rect{608, 690, 978, 752}, state);
     ui::end_root_area();
   };
   for (int i = 0; i < 3; ++i) ui.frame(body);

@@ -13,7 +13,7 @@
 #include "main/create_app.h"
 #include "records/builtin_catalog.h"
 #include "ui/fonts.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/icons.h"
 #include "ui/kit.h"
 #include "ui/selection/custom_set_page.h"
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         app.focus_request = true;
         toolkit.request_repaint();
       }
-      const ui::Area root = ui::begin_root_area(toolkit);
+      ui::ToolkitRepaints repaints(toolkit);
+      const ui::Area root = ui::begin_root_area(repaints);
       const ui::Rect window = root.rect;
       ui::paint_rect(root, window, ui::WINDOW_FILL);
       ActionSlot slot;

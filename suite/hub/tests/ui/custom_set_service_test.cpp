@@ -14,7 +14,7 @@
 #include "records/pricing.h"
 #include "temp_folder.h"
 #include "test_service.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/selection/custom_set_page.h"
 #include "ui_harness.h"
 

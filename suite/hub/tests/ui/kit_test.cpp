@@ -13,6 +13,7 @@
 #include "install/progress.h"
 #include "main/channel.h"
 #include "ui/focus.h"
+#include "ui/selection/status_box.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -38,7 +39,7 @@ bool has_colour(const ImDrawData& data, ui::Colour c) {
 // A small form in the order of the sign-in screen, for keyboard tests.
 struct Form {
   AppState state = signed_out_state();
-  Toolkit* toolkit = nullptr;
+  HarnessToolkit* toolkit = nullptr;
   bool submitted = false, created = false, forgot = false;
   std::optional<ui::Response> focus_login;
 
@@ -329,7 +330,7 @@ struct StatusBody {
   AppState& state;
   void operator()() const {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    ui::draw_status_box(root, state, Rect::from_size(100, 400, 370, 62));
+    ui::draw_status_box(root, Rect::from_size(100, 400, 370, 62), state);
     ui::end_root_area();
   }
 };
@@ -551,8 +552,8 @@ TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
   float angle = 0;
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    ui::paint_program_icon(root, state, "paint", Rect{10.3f, 20.2f, 50.3f, 60.2f}, angle);
-    ui::paint_program_icon(root, state, "no-such-program", Rect{100, 100, 140, 140}, 0);
+    ui::paint_program_icon(root, Rect{10.3f, 20.2f, 50.3f, 60.2f}, ui::icon_texture(state, "paint"), "paint", angle);
+    ui::paint_program_icon(root, Rect{100, 100, 140, 140}, ui::icon_texture(state, "no-such-program"), "no-such-program", 0);
     ui::end_root_area();
   };
   auto corners = [&] {
@@ -672,9 +673,9 @@ TEST(KitFrameTest, DegenerateRectanglesAndEmptyTextsDrawWithoutTrippingImGui) {
       ui::wrapped_text_in_rect(child, rect, "Длинный текст", 13, ui::DARK_TEXT);
       ui::heading(child, rect, "Заголовок", 31, ui::DARK_TEXT);
       ui::check_box(child, rect, "", ticked);
-      ui::paint_program_icon(child, state, "paint", rect, 1);
+      ui::paint_program_icon(child, rect, ui::icon_texture(state, "paint"), "paint", 1);
       ui::paint_brand_gradient(child, rect);
-      ui::draw_status_box(child, state, rect);
+      ui::draw_status_box(child, rect, state);
       ui::progress_bar(child, rect, 2, "", ui::ACCENT);
       if (auto menu = ui::begin_combo_box(child, rect, "c", "", 14, true, ui::ACCENT, 0)) ui::end_combo_box();
       ui::Area list = ui::begin_scroll_area(child, rect, 1);

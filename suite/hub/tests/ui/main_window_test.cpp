@@ -9,7 +9,7 @@
 
 #include "records/clock.h"
 #include "screen_fixture.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/kit.h"
 #include "ui/layout_watch.h"
 #include "ui/selection/main_window.h"

@@ -13,7 +13,7 @@
 #include "main/frame.h"
 #include "records/credentials.h"
 #include "screen_fixture.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/kit.h"
 #include "ui/semantics.h"
 

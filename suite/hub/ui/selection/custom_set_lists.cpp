@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/selection/custom_set_layout.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
@@ -65,7 +66,7 @@ bool draw_product_tile(const Area& area, const AppState& state, Rect tile, const
   set_accessible_label(background, product.name + ", " + second);
   scroll_into_view(background, tile);
 
-  paint_program_icon(area, state, product.id, l.icon, 0);
+  paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
   paint_text(area, {l.name_x, l.name_y}, product.name, 13, true, enabled ? DARK_TEXT : MUTED_TEXT);
   paint_text(area, {l.second_x, l.second_y}, second, 12, false, MUTED_TEXT);
 
@@ -87,7 +88,7 @@ void draw_selection_items(Area& area, const std::vector<Product>& products, cons
     const Rect block = allocate_block(area, available_width(area) - 8, chosen_line_height);
     const ChosenLineLayout l = chosen_line_layout(block);
     IdScope scope(product.id);
-    paint_program_icon(area, state, product.id, l.icon, 0);
+    paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
     hover_text(text_in_rect(area, l.name, product.name, 12.5f, true, DARK_TEXT), product.name);
     text_in_rect(area, l.price, format_price(product.price), 12, false, MUTED_TEXT);
     const std::string remove_label = "Убрать «" + product.name + "» из набора";

@@ -6,6 +6,7 @@
 #include "main/actions.h"
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/custom_set_lists.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
@@ -24,8 +25,8 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
                     ActionSlot& slot) {
   const Catalog& catalog = app.account_state->catalog;
   const Account& account = app.account_state->account;
-  const bool bundle_pending = has_pending_order(account, "all");
-  const bool bundle_active = subscription_expiry(account, "all").has_value();
+  const bool bundle_pending = has_pending_order(account, bundle_id);
+  const bool bundle_active = subscription_expiry(account, bundle_id).has_value();
   const std::string bundle_line = "Все 16 программ за " + format_price(catalog.bundle.price) + " в месяц.";
 
   enum class Effect { order_set, order_bundle, account_page };
@@ -137,7 +138,7 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
   }
 
   hover_text(text_in_rect(area, l.ladder, ladder, 14, false, MUTED_TEXT), ladder);
-  if (status_shown) draw_status_box(area, app, l.status);
+  if (status_shown) draw_status_box(area, l.status, app);
 
   if (!catalog.offers.empty()) {
     const Area combo_area = child_ui_at(area, l.combo);

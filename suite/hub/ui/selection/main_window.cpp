@@ -10,6 +10,7 @@
 #include "ui/selection/custom_set_page.h"
 #include "ui/selection/main_window_layout.h"
 #include "ui/selection/program_rows.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
@@ -101,8 +102,8 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   const AccountState& signed_in = *app.account_state;
   const Account& account = signed_in.account;
   const Product& bundle = signed_in.catalog.bundle;
-  const auto active = subscription_expiry(account, "all");
-  const bool pending = has_pending_order(account, "all");
+  const auto active = subscription_expiry(account, bundle_id);
+  const bool pending = has_pending_order(account, bundle_id);
   const bool live = signed_in.prices_live;
 
   paint_brand_gradient(root, card.card);
@@ -136,8 +137,8 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   }
 
   const Area decoration = child_ui_at(root, card.card);
-  paint_program_icon(decoration, app, card_front_icon, card.front_icon, -0.18f);
-  paint_program_icon(decoration, app, card_back_icon, card.back_icon, 0.15f);
+  paint_program_icon(decoration, card.front_icon, icon_texture(app, card_front_icon), card_front_icon, -0.18f);
+  paint_program_icon(decoration, card.back_icon, icon_texture(app, card_back_icon), card_back_icon, 0.15f);
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ ImGuiID library_scroll_id(Page page, LibraryFilter filter, std::string_view need
 void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
   if (!app.account_state) return;
   const bool status_shown = app.operation.has_value() || !app.status_text.empty();
-  const bool bundle_pending = has_pending_order(app.account_state->account, "all");
+  const bool bundle_pending = has_pending_order(app.account_state->account, bundle_id);
   const MainWindowLayout l = layout_main_window(window, {app.page, status_shown, bundle_pending});
   const PageRow& page = page_rows[std::size_t(app.page)];
 
@@ -166,7 +167,7 @@ void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& 
   }
 
   if (l.card) draw_card(app, root, *l.card, slot);
-  if (l.status_box) draw_status_box(root, app, *l.status_box);
+  if (l.status_box) draw_status_box(root, *l.status_box, app);
 
   heading(root, l.section_heading, page.section, 21, DARK_TEXT);
   text_field(root, l.search, "Поиск программ", app.search, false, "Поиск программ");

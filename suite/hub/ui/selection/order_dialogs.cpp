@@ -2,16 +2,14 @@
 
 #include <string>
 
+#include "ui/brand_icons.h"
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/custom_set_page.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
 namespace {
-
-// The program whose icon stands for the whole-suite bundle (the sign-in
-// screen's brand panel shows the same one).
-constexpr std::string_view bundle_icon_program = "vector";
 
 void paint_card(const Area& area, Rect card) {
   paint_rect(area, card, WHITE, 16);
@@ -35,7 +33,7 @@ void draw_back_button(AppState& app, const Area& area, Rect rect, std::string_vi
 
 // Whether the single-program card may offer to add more programs to the set.
 bool can_add_more(const AppState& app, const Product& product) {
-  if (product.id == "all" || !app.account_state) return false;
+  if (product.id == bundle_id || !app.account_state) return false;
   const AccountState& s = *app.account_state;
   return s.prices_live && s.catalog.discounts && app.selection.size() < max_discount_tier(s.catalog);
 }
@@ -50,7 +48,8 @@ void draw_product_order_dialog(AppState& app, const Area& root, Rect window, Act
   const ProductDialogLayout l = product_dialog_layout(window);
 
   paint_card(root, l.card);
-  paint_program_icon(root, app, product.id == "all" ? bundle_icon_program : std::string_view(product.id), l.icon, 0);
+  const std::string_view icon = product.id == bundle_id ? suite_icon_program : std::string_view(product.id);
+  paint_program_icon(root, l.icon, icon_texture(app, icon), icon, 0);
   text_in_rect(root, l.caption, "ЗАЯВКА НА ПОДПИСКУ", 11, true, MUTED_TEXT);
   heading(root, l.name, product.name, 24, DARK_TEXT);
   paint_separator(root, l.separator);
@@ -63,7 +62,7 @@ void draw_product_order_dialog(AppState& app, const Area& root, Rect window, Act
   }
   if (filled_button(root, l.send, "Отправить заявку", ACCENT, WHITE).clicked) slot.set(action::SendOrder{});
   draw_back_button(app, root, l.cancel, "Отмена", slot);
-  draw_status_box(root, app, l.status);
+  draw_status_box(root, l.status, app);
 }
 
 void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
@@ -84,7 +83,7 @@ void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, A
   for (std::size_t i = 0; i < n; ++i) {
     const Product& p = quote.programs[i];
     const DialogCellLayout cell = selection_dialog_cell(l, i);
-    paint_program_icon(root, app, p.id, cell.icon, 0);
+    paint_program_icon(root, cell.icon, icon_texture(app, p.id), p.id, 0);
     text_in_rect(root, cell.name, p.name, 14, true, DARK_TEXT);
     text_in_rect(root, cell.price, format_price(p.price), 13, false, MUTED_TEXT);
   }
@@ -97,7 +96,7 @@ void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, A
   wrapped_text_in_rect(root, l.note, "Доступ появится после подтверждения оплаты администратором.", 14, MUTED_TEXT);
   if (filled_button(root, l.send, "Отправить заявку", ACCENT, WHITE).clicked) slot.set(action::SendOrder{});
   draw_back_button(app, root, l.back, "Изменить набор", slot);
-  draw_status_box(root, app, l.status);
+  draw_status_box(root, l.status, app);
 }
 
 }  // namespace vantorel::ui

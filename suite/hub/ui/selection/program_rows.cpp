@@ -1,6 +1,7 @@
 #include "ui/selection/program_rows.h"
 
 #include "ui/selection/program_row_layout.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
@@ -21,7 +22,7 @@ void draw_program_rows(Area& area, const std::vector<Product>& products, const s
     // Two rows may show the same caption: the program id keeps their ids apart.
     const IdScope scope(facts.product->id);
 
-    paint_program_icon(area, state, facts.product->id, r.icon, 0);
+    paint_program_icon(area, r.icon, icon_texture(state, facts.product->id), facts.product->id, 0);
     text_in_rect(area, r.title, content.title, 15, true, DARK_TEXT);
     hover_text(text_in_rect(area, r.subtitle, content.subtitle, 12.5f, false, MUTED_TEXT), content.subtitle);
     if (!content.status.empty()) {

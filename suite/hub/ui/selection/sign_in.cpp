@@ -2,6 +2,7 @@
 
 #include "ui/brand_icons.h"
 #include "ui/selection/sign_in_layout.h"
+#include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 namespace {
@@ -12,8 +13,8 @@ constexpr std::string_view code_key = "Код восстановления";
 void draw_brand_panel(const Area& area, const AppState& state, const SignInLayout& l) {
   paint_brand_gradient(area, l.panel);
   heading(area, l.brand_heading, "Vantorel", 31, WHITE);
-  paint_program_icon(area, state, brand_icon_program, l.icon_a, l.icon_a_angle);
-  paint_program_icon(area, state, suite_icon_program, l.icon_b, l.icon_b_angle);
+  paint_program_icon(area, l.icon_a, icon_texture(state, brand_icon_program), brand_icon_program, l.icon_a_angle);
+  paint_program_icon(area, l.icon_b, icon_texture(state, suite_icon_program), suite_icon_program, l.icon_b_angle);
   text_in_rect(area, l.workspace_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", 11, true, LIGHT_TINT);
   heading(area, l.suite_heading, "Весь Vantorel", 32, WHITE);
   wrapped_text_in_rect(area, l.suite_text, "16 программ для творчества и работы в одной библиотеке.", 15, LIGHT_TINT);
@@ -81,7 +82,7 @@ void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionS
     }
   }
 
-  draw_status_box(area, state, l.status);
+  draw_status_box(area, l.status, state);
 }
 
 }  // namespace vantorel::ui

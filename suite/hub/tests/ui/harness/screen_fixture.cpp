@@ -6,7 +6,7 @@
 #include "main/app.h"
 #include "records/builtin_catalog.h"
 #include "records/program_table.h"
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 #include "ui/kit.h"
 
 namespace vantorel::testing {

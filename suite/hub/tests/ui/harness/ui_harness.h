@@ -23,14 +23,15 @@
 #include "main/textures.h"
 #include "main/toolkit.h"
 #include "ui/icons.h"
+#include "ui/kit.h"
 #include "ui/semantics.h"
 
 namespace vantorel::testing {
 
-// Records what the application asks of the toolkit. Focus questions are
+// Records what the application and the kit ask of the toolkit. Focus questions are
 // answered from the harness's real ImGui context, and a focus request is
 // applied at the start of the next harness frame, as the window does.
-class HarnessToolkit final : public Toolkit, public ui::TextureMaker {
+class HarnessToolkit final : public Toolkit, public ui::RepaintRequests, public ui::TextureMaker {
  public:
   struct CreatedTexture {
     std::string name;

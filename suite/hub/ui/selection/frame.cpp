@@ -1,4 +1,4 @@
-#include "ui/frame.h"
+#include "ui/selection/frame.h"
 
 #include <variant>
 
@@ -30,7 +30,8 @@ void draw_frame(AppState& state, Toolkit& toolkit, const Area& root) {
 }
 
 void draw_frame(AppState& state, Toolkit& toolkit) {
-  const Area root = begin_root_area(toolkit);
+  ToolkitRepaints repaints(toolkit);
+  const Area root = begin_root_area(repaints);
   draw_frame(state, toolkit, root);
   end_root_area();
 }

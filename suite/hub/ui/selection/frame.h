@@ -16,7 +16,18 @@ void draw_frame(AppState& state, Toolkit& toolkit, const Area& root);
 using ActionHandler = std::function<void(AppState&, Toolkit&, UiAction)>;
 void draw_frame(AppState& state, Toolkit& toolkit, const Area& root, const ActionHandler& handle);
 
-// The same inside a root area of its own (what the window calls).
+// The same inside a root area of its own (what the window calls); the kit's
+// repaint requests go to `toolkit`.
 void draw_frame(AppState& state, Toolkit& toolkit);
+
+// Hands the kit's repaint requests to the application's toolkit.
+class ToolkitRepaints final : public RepaintRequests {
+ public:
+  explicit ToolkitRepaints(Toolkit& toolkit) : toolkit_(toolkit) {}
+  void request_repaint() override { toolkit_.request_repaint(); }
+
+ private:
+  Toolkit& toolkit_;
+};
 
 }  // namespace vantorel::ui

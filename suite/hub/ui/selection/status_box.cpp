@@ -1,0 +1,52 @@
+#include "ui/selection/status_box.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace vantorel::ui {
+
+namespace {
+
+// How much of an install's download has come in, 0..1.
+float download_fraction(std::uint64_t received, std::uint64_t total) {
+  return std::min(static_cast<float>(received) / static_cast<float>(total == 0 ? 1 : total), 1.0f);
+}
+
+}  // namespace
+
+std::string download_progress_text(std::uint64_t received, std::uint64_t total) {
+  if (download_fraction(received, total) >= 1.0f) return "Проверяем файлы и устанавливаем…";
+  char text[96];
+  std::snprintf(text, sizeof text, "Загрузка  %.1f из %.1f МБ", static_cast<double>(received) / 1048576.0,
+                static_cast<double>(total) / 1048576.0);
+  return text;
+}
+
+void draw_status_box(const Area& area, Rect rect, const AppState& state) {
+  if (!state.operation) {
+    if (!state.status_text.empty()) notice_text(area, rect, state.status_text, state.status_is_error);
+    return;
+  }
+  const Operation& op = *state.operation;
+  if (op.progress && op.progress->progress) {
+    // Read once per frame: the worker keeps storing while we draw.
+    const std::uint64_t received = op.progress->progress->bytes.load(std::memory_order_relaxed);
+    const std::uint64_t total = op.progress->size;
+    const float fraction = download_fraction(received, total);
+    const Area bar = child_ui_at(area, Rect{rect.x0, rect.y0 + 6, rect.x1, rect.y1 - 6});
+    progress_bar(bar, bar.rect, fraction, download_progress_text(received, total), ACCENT);
+    return;
+  }
+  spinner(area, Rect::from_size(rect.x0, rect.y0 + 5, 22, 22), ACCENT);
+  text_in_rect(area, Rect{rect.x0 + 32, rect.y0, rect.x0 + 32 + at_least_one(rect.width() - 32), rect.y0 + 32},
+               op.busy_label, 13, true, MUTED_TEXT);
+}
+
+ImTextureID icon_texture(const AppState& state, std::string_view program_id) {
+  const auto it = state.icons.find(program_id);
+  if (it == state.icons.end()) return nullptr;
+  return reinterpret_cast<ImTextureID>(it->second.id);
+}
+
+}  // namespace vantorel::ui
