@@ -131,7 +131,7 @@ void custom_set_frame(benchmark::State& bench) {
     ActionSlot slot;
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     ui::paint_rect(root, root.rect, ui::WINDOW_FILL);
-    ui::draw_custom_set_page(state, root, 249.4f, 816.2f, 0, 750, slot);
+    ui::draw_custom_set_page(root, state, slot);
     ui::end_root_area();
   };
   for (int i = 0; i < 3; ++i) ui.frame(body);

@@ -88,12 +88,7 @@ int main(int argc, char** argv) {
       if (app.order_dialog) {
         ui::draw_frame(app, toolkit, root, [](AppState&, Toolkit&, UiAction) {});
       } else {
-        // The main window's content column.
-        const float W = window.width();
-        const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f);
-        const float m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-        ui::draw_custom_set_page(app, root, window.x0 + sw + m, std::max(W - sw - 2 * m, 1.0f), window.y0,
-                                 window.height(), slot);
+        ui::draw_custom_set_page(root, app, slot);
       }
       ui::end_root_area();
     });

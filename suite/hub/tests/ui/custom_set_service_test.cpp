@@ -148,7 +148,7 @@ TEST_F(OrderDialogService, SlowAnswerSendsOneOrderAndTheTilesShowItPending) {
   ui_.frame([this] {
     ActionSlot slot;
     const ui::Area root = ui::begin_root_area(ui_.toolkit());
-    ui::draw_custom_set_page(app, root, 249.4f, 816.2f, 0, 750, slot);
+    ui::draw_custom_set_page(root, app, slot);
     ui::end_root_area();
   });
   for (const Product& p : app.account_state->catalog.products) {

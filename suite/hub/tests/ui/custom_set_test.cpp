@@ -56,8 +56,7 @@ class CustomSet : public ::testing::Test {
     return [this] {
       ActionSlot frame_slot;
       ui::Area root = ui::begin_root_area(ui_.toolkit());
-      const ui::MainColumns c = ui::main_columns(ui::Rect{0, 0, 1110, 750});
-      ui::draw_custom_set_page(app, root, c.content_left, c.content_width, 0, 750, frame_slot);
+      ui::draw_custom_set_page(root, app, frame_slot);
       ui::end_root_area();
       keep(frame_slot);
     };
@@ -66,11 +65,10 @@ class CustomSet : public ::testing::Test {
     return [this] {
       ActionSlot frame_slot;
       ui::Area root = ui::begin_root_area(ui_.toolkit());
-      const ui::Rect window{0, 0, 1110, 750};
       if (std::holds_alternative<Product>(app.order_dialog->target))
-        ui::draw_product_order_dialog(app, root, window, frame_slot);
+        ui::draw_product_order_dialog(root, app, frame_slot);
       else
-        ui::draw_selection_order_dialog(app, root, window, frame_slot);
+        ui::draw_selection_order_dialog(root, app, frame_slot);
       ui::end_root_area();
       keep(frame_slot);
     };

@@ -76,7 +76,7 @@ TEST(MainWindowEndToEnd, ResumedLoginInstallsTheSubscribedProgramAndSignsOut) {
     const auto body = [&] {
       ui::Area root = ui::begin_root_area(harness.toolkit());
       ActionSlot slot;
-      ui::draw_main_window(app, root, ui::Rect{0, 0, 1110, 750}, slot);
+      ui::draw_main_window(root, app, slot);
       ui::end_root_area();
     };
     harness.frame(body);

@@ -369,7 +369,7 @@ TEST(ProgramRowsDrawn, LaterControlOfTheFrameOwnsTheSlot) {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     ActionSlot slot;
     slot.set(action::Logout{});
-    ui::draw_main_window(state, root, root.rect, slot);
+    ui::draw_main_window(root, state, slot);
     chosen = slot.take();
     ui::end_root_area();
   };

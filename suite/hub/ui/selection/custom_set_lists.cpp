@@ -32,8 +32,11 @@ std::vector<std::string> preset_product_names(const std::vector<Product>& produc
   return names;
 }
 
-void draw_product_tiles(Area& area, const std::vector<Product>& products, const Account& account,
-                        const AppState& state, std::uint64_t limit, std::optional<std::string>& clicked) {
+void draw_product_tiles(Area& area, const AppState& state, std::optional<std::string>& clicked) {
+  if (!state.account_state) return;
+  const std::vector<Product>& products = state.account_state->catalog.products;
+  const Account& account = state.account_state->account;
+  const std::uint64_t limit = max_discount_tier(state.account_state->catalog);
   add_space(area, tile_grid_top_gap);
   const float available = available_width(area);
   const int columns = tile_columns(available);
@@ -45,12 +48,12 @@ void draw_product_tiles(Area& area, const std::vector<Product>& products, const 
       const bool selected = state.selection.contains(product.id);
       const bool pending = has_pending_order(account, product.id);
       const Rect tile = tile_rect(block.x0, block.y0, block.width(), columns, i);
-      if (draw_product_tile(area, state, tile, product, selected, pending, room)) clicked = product.id;
+      if (draw_product_tile(area, tile, state, product, selected, pending, room)) clicked = product.id;
     }
   }
 }
 
-bool draw_product_tile(const Area& area, const AppState& state, Rect tile, const Product& product, bool selected,
+bool draw_product_tile(const Area& area, Rect tile, const AppState& state, const Product& product, bool selected,
                        bool pending, bool room) {
   const bool enabled = !pending && (selected || room);
   const TileLayout l = tile_layout(tile);
@@ -81,9 +84,10 @@ bool draw_product_tile(const Area& area, const AppState& state, Rect tile, const
   return enabled && background.clicked;
 }
 
-void draw_selection_items(Area& area, const std::vector<Product>& products, const AppState& state,
-                          std::optional<std::string_view> just_added, std::optional<std::string>& removed) {
-  for (const Product& product : products) {
+void draw_selection_items(Area& area, const AppState& state, std::optional<std::string_view> just_added,
+                          std::optional<std::string>& removed) {
+  if (!state.account_state) return;
+  for (const Product& product : state.account_state->catalog.products) {
     if (!state.selection.contains(product.id)) continue;
     const Rect block = allocate_block(area, available_width(area) - 8, chosen_line_height);
     const ChosenLineLayout l = chosen_line_layout(block);
@@ -100,9 +104,12 @@ void draw_selection_items(Area& area, const std::vector<Product>& products, cons
   }
 }
 
-void draw_preset_menu(Area& menu, float column_width, const Account& account, const std::vector<Product>& products,
-                      const std::vector<Preset>& offers, const Preset* matching,
+void draw_preset_menu(Area& menu, float column_width, const AppState& state, const Preset* matching,
                       std::optional<ProgramSelection>& chosen) {
+  if (!state.account_state) return;
+  const Account& account = state.account_state->account;
+  const std::vector<Product>& products = state.account_state->catalog.products;
+  const std::vector<Preset>& offers = state.account_state->catalog.offers;
   set_menu_width(menu, preset_menu_width(column_width));
   for (std::size_t i = 0; i < offers.size(); ++i) {
     const Preset& offer = offers[i];

@@ -13,22 +13,21 @@
 
 namespace vantorel::ui {
 
-// The grid of tiles inside the scroll area "set-choices"; a clicked tile's id goes to `clicked`.
-void draw_product_tiles(Area& area, const std::vector<Product>& products, const Account& account,
-                        const AppState& state, std::uint64_t limit, std::optional<std::string>& clicked);
+// The grid of tiles of the signed-in catalog's programs inside the scroll
+// area "set-choices"; a clicked tile's id goes to `clicked`.
+void draw_product_tiles(Area& area, const AppState& state, std::optional<std::string>& clicked);
 
 // One tile; true when clicked.
-bool draw_product_tile(const Area& area, const AppState& state, Rect tile, const Product& product, bool selected,
+bool draw_product_tile(const Area& area, Rect tile, const AppState& state, const Product& product, bool selected,
                        bool pending, bool room);
 
 // The chosen lines inside the scroll area "order-lines"; the id of a line whose
 // remove button was clicked goes to `removed`.
-void draw_selection_items(Area& area, const std::vector<Product>& products, const AppState& state,
-                          std::optional<std::string_view> just_added, std::optional<std::string>& removed);
+void draw_selection_items(Area& area, const AppState& state, std::optional<std::string_view> just_added,
+                          std::optional<std::string>& removed);
 
 // The rows of the combo box "named-offers"; a clicked offer's set goes to `chosen`.
-void draw_preset_menu(Area& menu, float column_width, const Account& account, const std::vector<Product>& products,
-                      const std::vector<Preset>& offers, const Preset* matching,
+void draw_preset_menu(Area& menu, float column_width, const AppState& state, const Preset* matching,
                       std::optional<ProgramSelection>& chosen);
 
 // Names of the products the preset lists, in catalog order.

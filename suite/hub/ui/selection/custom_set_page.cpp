@@ -6,6 +6,7 @@
 #include "main/actions.h"
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/custom_set_lists.h"
+#include "ui/selection/main_window_layout.h"
 #include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
@@ -105,10 +106,10 @@ void draw_subtotal_and_discount(const Area& area, Rect subtotal, Rect discount, 
   draw_discount_line(area, discount, quote);
 }
 
-void draw_custom_set_page(AppState& app, const Area& area, float left, float width, float top, float height,
-                          ActionSlot& slot) {
+void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   if (!app.account_state) return;
-  const ContentColumn column{left, width, top, height};
+  const MainColumns columns = main_columns(area.rect);
+  const ContentColumn column{columns.content_left, columns.content_width, area.rect.y0, area.rect.height()};
   const bool status_shown = app.operation.has_value() || !app.status_text.empty();
   const AccountState& signed_in = *app.account_state;
   const Catalog& catalog = signed_in.catalog;
@@ -147,7 +148,7 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
     if (std::optional<Area> menu =
             begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, 250)) {
       std::optional<ProgramSelection> chosen;
-      draw_preset_menu(*menu, l.L, account, catalog.products, catalog.offers, matching, chosen);
+      draw_preset_menu(*menu, l.L, app, matching, chosen);
       end_combo_box();
       if (chosen) {
         app.selection = std::move(*chosen);
@@ -163,7 +164,7 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
     const Area grid_area = child_ui_at(area, l.grid);
     Area grid = begin_scroll_area(grid_area, l.grid, id_of("set-choices"));
     std::optional<std::string> clicked;
-    draw_product_tiles(grid, catalog.products, account, app, limit, clicked);
+    draw_product_tiles(grid, app, clicked);
     end_scroll_area();
     if (clicked) {
       if (app.selection.erase(*clicked) == 0 && app.selection.size() < limit) {
@@ -189,7 +190,7 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
     const Area lines_area = child_ui_at(area, l.lines);
     Area lines = begin_scroll_area(lines_area, l.lines, id_of("order-lines"));
     std::optional<std::string> removed;
-    draw_selection_items(lines, catalog.products, app, just_added, removed);
+    draw_selection_items(lines, app, just_added, removed);
     end_scroll_area();
     if (removed) {
       app.selection.erase(*removed);

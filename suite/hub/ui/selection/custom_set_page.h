@@ -10,10 +10,9 @@
 
 namespace vantorel::ui {
 
-// Draws everything below the main window's header. left/width are the
-// content column's left edge and width, top/height the window's top and height.
-void draw_custom_set_page(AppState& app, const Area& area, float left, float width, float top, float height,
-                          ActionSlot& slot);
+// Draws everything below the main window's header, in the content column of
+// the area's rectangle (the window).
+void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot);
 
 // The quantity-discount ladder for counts up to `count`, or the default text.
 std::string discount_ladder_text(const DiscountTable& discounts, std::uint64_t count);

@@ -14,13 +14,13 @@ void draw_frame(AppState& state, Toolkit& toolkit, const Area& root, const Actio
   paint_rect(root, window, WINDOW_FILL);
   ActionSlot slot;
   if (!state.account_state) {
-    draw_sign_in_screen(root, state, window, slot);
+    draw_sign_in_screen(root, state, slot);
   } else if (!state.order_dialog) {
-    draw_main_window(state, root, window, slot);
+    draw_main_window(root, state, slot);
   } else if (std::holds_alternative<Product>(state.order_dialog->target)) {
-    draw_product_order_dialog(state, root, window, slot);
+    draw_product_order_dialog(root, state, slot);
   } else {
-    draw_selection_order_dialog(state, root, window, slot);
+    draw_selection_order_dialog(root, state, slot);
   }
   if (auto action = slot.take()) handle(state, toolkit, std::move(*action));
 }

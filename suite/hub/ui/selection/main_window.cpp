@@ -147,8 +147,9 @@ ImGuiID library_scroll_id(Page page, LibraryFilter filter, std::string_view need
   return IdHash().add("library").add(std::uint64_t(page)).add(std::uint64_t(filter)).add(needle).value();
 }
 
-void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
+void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
   if (!app.account_state) return;
+  const Rect window = root.rect;
   const bool status_shown = app.operation.has_value() || !app.status_text.empty();
   const bool bundle_pending = has_pending_order(app.account_state->account, bundle_id);
   const MainWindowLayout l = layout_main_window(window, {app.page, status_shown, bundle_pending});
@@ -161,8 +162,7 @@ void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& 
   if (filled_button(root, l.refresh, "Обновить список", WHITE, DARK_TEXT).clicked) slot.set(action::Refresh{});
 
   if (app.page == Page::custom_set) {
-    draw_custom_set_page(app, root, l.columns.content_left, l.columns.content_width, window.y0, window.height(),
-                         slot);
+    draw_custom_set_page(root, app, slot);
     return;
   }
 
@@ -189,8 +189,7 @@ void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& 
              ImVec2(l.columns.content_right, l.list_separator_y), SEPARATOR);
   const Area list = child_ui_at(root, l.list);
   Area scroll = begin_scroll_area(list, l.list, library_scroll_id(app.page, app.library_filter, needle));
-  const AccountState& signed_in = *app.account_state;
-  draw_program_rows(scroll, signed_in.catalog.products, signed_in.packages, signed_in.notice, app, needle, slot);
+  draw_program_rows(scroll, app, slot);
   end_scroll_area();
 }
 

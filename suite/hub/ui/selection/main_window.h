@@ -9,8 +9,9 @@
 
 namespace vantorel::ui {
 
-// Draws nothing when `app` holds no signed-in state.
-void draw_main_window(AppState& app, const Area& root, Rect window, ActionSlot& slot);
+// Draws into the area's rectangle (the window); nothing when `app` holds no
+// signed-in state.
+void draw_main_window(const Area& root, AppState& app, ActionSlot& slot);
 
 // The id of the program list's scroll area: one remembered offset for each
 // page, filter and search needle.

@@ -40,12 +40,12 @@ bool can_add_more(const AppState& app, const Product& product) {
 
 }  // namespace
 
-void draw_product_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
+void draw_product_order_dialog(const Area& root, AppState& app, ActionSlot& slot) {
   if (!app.order_dialog) return;
   const auto* target = std::get_if<Product>(&app.order_dialog->target);
   if (target == nullptr) return;
   const Product& product = *target;
-  const ProductDialogLayout l = product_dialog_layout(window);
+  const ProductDialogLayout l = product_dialog_layout(root.rect);
 
   paint_card(root, l.card);
   const std::string_view icon = product.id == bundle_id ? suite_icon_program : std::string_view(product.id);
@@ -65,13 +65,13 @@ void draw_product_order_dialog(AppState& app, const Area& root, Rect window, Act
   draw_status_box(root, l.status, app);
 }
 
-void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot) {
+void draw_selection_order_dialog(const Area& root, AppState& app, ActionSlot& slot) {
   if (!app.order_dialog) return;
   const auto* target = std::get_if<Quote>(&app.order_dialog->target);
   if (target == nullptr) return;
   const Quote& quote = *target;
   const std::size_t n = quote.programs.size();
-  const SelectionDialogLayout l = selection_dialog_layout(window, n);
+  const SelectionDialogLayout l = selection_dialog_layout(root.rect, n);
 
   paint_card(root, l.card);
   const std::string_view title = quote.whole_suite  ? std::string_view("Весь Vantorel")

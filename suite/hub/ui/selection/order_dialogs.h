@@ -5,8 +5,9 @@
 
 namespace vantorel::ui {
 
-// Each draws its card centred on `window` and puts at most one action into `slot`.
-void draw_product_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot);
-void draw_selection_order_dialog(AppState& app, const Area& root, Rect window, ActionSlot& slot);
+// Each draws its card centred on the area's rectangle (the window) and puts at
+// most one action into `slot`.
+void draw_product_order_dialog(const Area& root, AppState& app, ActionSlot& slot);
+void draw_selection_order_dialog(const Area& root, AppState& app, ActionSlot& slot);
 
 }  // namespace vantorel::ui

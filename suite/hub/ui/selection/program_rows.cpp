@@ -1,14 +1,18 @@
 #include "ui/selection/program_rows.h"
 
+#include "ui/selection/main_window_layout.h"
 #include "ui/selection/program_row_layout.h"
 #include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
 
-void draw_program_rows(Area& area, const std::vector<Product>& products, const std::vector<Package>& packages,
-                       std::string_view notice, const AppState& state, std::string_view needle, ActionSlot& slot) {
-  const auto rows =
-      select_program_rows({products, packages, &state.installed, state.page, state.library_filter, needle});
+void draw_program_rows(Area& area, const AppState& state, ActionSlot& slot) {
+  if (!state.account_state) return;
+  const AccountState& signed_in = *state.account_state;
+  const std::string needle = search_needle(state.search);
+  const std::string_view notice = signed_in.notice;
+  const auto rows = select_program_rows(
+      {signed_in.catalog.products, signed_in.packages, &state.installed, state.page, state.library_filter, needle});
   if (rows.empty()) {
     add_space(area, 24);
     const Rect line = allocate_block(area, available_width(area), 20);

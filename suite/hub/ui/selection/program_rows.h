@@ -10,10 +10,9 @@
 
 namespace vantorel::ui {
 
-// Draws one row per program that passes the page, the filter and the search
-// needle (trimmed and lower-cased by the caller), or the message saying why
-// none does. A clicked row button puts its action into `slot`.
-void draw_program_rows(Area& area, const std::vector<Product>& products, const std::vector<Package>& packages,
-                       std::string_view notice, const AppState& state, std::string_view needle, ActionSlot& slot);
+// Draws one row per program of the signed-in catalog that passes the page, the
+// filter and the search text, or the message saying why none does. A clicked
+// row button puts its action into `slot`.
+void draw_program_rows(Area& area, const AppState& state, ActionSlot& slot);
 
 }  // namespace vantorel::ui

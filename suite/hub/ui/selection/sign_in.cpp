@@ -24,9 +24,9 @@ void label(const Area& area, Rect rect, std::string_view text) { text_in_rect(ar
 
 }  // namespace
 
-void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionSlot& slot) {
+void draw_sign_in_screen(const Area& area, AppState& state, ActionSlot& slot) {
   const AuthMode mode = state.auth_mode;
-  const SignInLayout l = sign_in_layout(window, mode);
+  const SignInLayout l = sign_in_layout(area.rect, mode);
   const SignInModeTexts texts = sign_in_mode_texts(mode);
   const bool busy = state.operation.has_value();
 

@@ -6,9 +6,9 @@
 
 namespace vantorel::ui {
 
-// Draws the screen into `window` (the root area's rectangle); field texts, the
+// Draws the screen into the area's rectangle (the window); field texts, the
 // check box and the focus request are written into `state`, everything else
 // goes to `slot`.
-void draw_sign_in_screen(const Area& area, AppState& state, Rect window, ActionSlot& slot);
+void draw_sign_in_screen(const Area& area, AppState& state, ActionSlot& slot);
 
 }  // namespace vantorel::ui
