@@ -7,6 +7,7 @@
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/custom_set_lists.h"
 #include "ui/selection/custom_set_page.h"
+#include "ui/selection/order_dialogs_layout.h"
 
 namespace vantorel::ui {
 namespace {

@@ -17,6 +17,7 @@
 #include "test_service.h"
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/main_window_layout.h"
+#include "ui/selection/order_dialogs_layout.h"
 #include "x11_window.h"
 
 namespace vantorel::testing {

@@ -1,7 +1,8 @@
 #pragma once
-// Geometry and texts of the custom-set page, its lists and the order dialogs,
-// worked out from the window's numbers alone (no drawing), so that every
-// rectangle can be checked against window sizes without a frame.
+// Geometry and texts of the custom-set page and its lists (the quote's
+// discount line also serves the order dialog), worked out from the window's
+// numbers alone (no drawing), so that every rectangle can be checked against
+// window sizes without a frame.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -102,31 +103,5 @@ ChosenLineLayout chosen_line_layout(const Rect& block);
 
 // The offer menu's width for a left column of width `left_column`.
 float preset_menu_width(float left_column);
-
-// ---------------------------------------------------------------- order dialogs
-
-struct ProductDialogLayout {
-  Rect card, icon, caption, name, separator, price, note, add_more, send, cancel, status;
-};
-ProductDialogLayout product_dialog_layout(const Rect& window);
-
-struct SelectionDialogLayout {
-  int columns = 1;
-  int rows = 1;
-  Rect card;
-  float side = 0;
-  float list_height = 0;  // LH
-  float list_width = 0;   // LW
-  float row_height = 0;   // rh
-  float column_width = 0; // cw
-  float icon_size = 0;    // s
-  Rect title, count, separator, subtotal, discount, price, note, send, back, status;
-};
-SelectionDialogLayout selection_dialog_layout(const Rect& window, std::size_t n);
-
-struct DialogCellLayout {
-  Rect icon, name, price;
-};
-DialogCellLayout selection_dialog_cell(const SelectionDialogLayout& layout, std::size_t i);
 
 }  // namespace vantorel::ui

@@ -5,6 +5,7 @@
 #include "ui/brand_icons.h"
 #include "ui/selection/custom_set_layout.h"
 #include "ui/selection/custom_set_page.h"
+#include "ui/selection/order_dialogs_layout.h"
 #include "ui/selection/status_box.h"
 
 namespace vantorel::ui {
