@@ -36,8 +36,9 @@ constexpr std::string_view card_back_icon = "photo";
 
 constexpr float icon_stroke = 1.4f;
 
-// The small hand-drawn icon of a sidebar item, centred on (cx, cy).
-void paint_page_icon(const Area& area, Page page, float cx, float cy) {
+// The small hand-drawn icon of a sidebar item, centred on `centre`.
+void paint_page_icon(const Area& area, Page page, ImVec2 centre) {
+  const float cx = centre.x, cy = centre.y;
   switch (page) {
     case Page::library:
       for (const float dx : {-4.0f, 4.0f}) {
@@ -84,12 +85,12 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
                                      DARK_TEXT);
     set_selected(r, current);
     if (r.clicked) slot.set(action::SelectPage{page});
-    paint_page_icon(root, page, l.page_icon_x, item.y0 + 20);
+    paint_page_icon(root, page, l.page_icons[i]);
   }
 
   paint_line(root, ImVec2(l.account_separator.x0, l.account_top), ImVec2(l.account_separator.x1, l.account_top),
              SEPARATOR);
-  paint_circle(root, ImVec2(l.avatar_x, l.avatar_y), 17, ACCENT);
+  paint_circle(root, ImVec2(l.avatar_x, l.avatar_y), l.avatar_radius, ACCENT);
   const std::string& login = signed_in.account.login;
   paint_text_centred(root, ImVec2(l.avatar_x, l.avatar_y), avatar_letter(login), 15, true, WHITE);
   text_in_rect(root, l.login, login, 13, true, DARK_TEXT);

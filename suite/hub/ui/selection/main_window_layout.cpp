@@ -54,13 +54,14 @@ MainWindowLayout layout_main_window(const Rect& window, const MainWindowInputs& 
   for (std::size_t i = 0; i < l.page_items.size(); ++i) {
     l.page_items[i] = span(x0 + 12, x0 + 12 + (sw - 24), y0 + 124 + 46.0f * float(i), 40);
   }
-  l.page_icon_x = x0 + 29;
+  for (std::size_t i = 0; i < l.page_items.size(); ++i) l.page_icons[i] = ImVec2(x0 + 29, l.page_items[i].y0 + 20);
 
   const float q = y0 + H - 145;
   l.account_top = q;
   l.account_separator = Rect{x0 + 16, q, x0 + 16 + at_least_one(sw - 32), q};
   l.avatar_x = x0 + 36;
   l.avatar_y = q + 34;
+  l.avatar_radius = 17;
   l.login = span(x0 + 61, x0 + 61 + (sw - 72), q + 14, 23);
   l.account_caption = span(x0 + 61, x0 + 61 + (sw - 72), q + 36, 18);
   l.account_link = span(x0 + 22, x0 + 22 + (sw - 26), q + 62, 29);

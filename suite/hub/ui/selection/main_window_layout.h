@@ -1,6 +1,8 @@
 #pragma once
 // Where the main window puts everything, worked out from the window rectangle
 // alone, so the drawing routine and the tests share one set of numbers.
+#include <imgui.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -44,10 +46,11 @@ struct MainWindowLayout {
   Rect product_heading;
   Rect product_caption;
   std::array<Rect, 4> page_items;  // by page number
-  float page_icon_x = 0;           // centre of every page item's icon; y is the item's middle
+  std::array<ImVec2, 4> page_icons{};  // the centre of each page item's icon
   float account_top = 0;           // q: the account block's separator line
   Rect account_separator;          // a line: y0 == y1
   float avatar_x = 0, avatar_y = 0;
+  float avatar_radius = 0;
   Rect login;
   Rect account_caption;
   Rect account_link;

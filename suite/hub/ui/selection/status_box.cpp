@@ -23,7 +23,22 @@ std::string download_progress_text(std::uint64_t received, std::uint64_t total) 
   return text;
 }
 
+StatusBoxLayout status_box_layout(Rect rect) {
+  constexpr float bar_inset = 6;     // above and below the progress bar
+  constexpr float spinner_size = 22;
+  constexpr float spinner_top = 5;
+  constexpr float label_left = 32;   // the spinner and a gap
+  constexpr float label_height = 32;
+  StatusBoxLayout l;
+  l.progress = Rect{rect.x0, rect.y0 + bar_inset, rect.x1, rect.y1 - bar_inset};
+  l.spinner = Rect::from_size(rect.x0, rect.y0 + spinner_top, spinner_size, spinner_size);
+  l.label = Rect{rect.x0 + label_left, rect.y0, rect.x0 + label_left + at_least_one(rect.width() - label_left),
+                 rect.y0 + label_height};
+  return l;
+}
+
 void draw_status_box(const Area& area, Rect rect, const AppState& state) {
+  const StatusBoxLayout l = status_box_layout(rect);
   if (!state.operation) {
     if (!state.status_text.empty()) notice_text(area, rect, state.status_text, state.status_is_error);
     return;
@@ -34,13 +49,12 @@ void draw_status_box(const Area& area, Rect rect, const AppState& state) {
     const std::uint64_t received = op.progress->progress->bytes.load(std::memory_order_relaxed);
     const std::uint64_t total = op.progress->size;
     const float fraction = download_fraction(received, total);
-    const Area bar = child_ui_at(area, Rect{rect.x0, rect.y0 + 6, rect.x1, rect.y1 - 6});
+    const Area bar = child_ui_at(area, l.progress);
     progress_bar(bar, bar.rect, fraction, download_progress_text(received, total), ACCENT);
     return;
   }
-  spinner(area, Rect::from_size(rect.x0, rect.y0 + 5, 22, 22), ACCENT);
-  text_in_rect(area, Rect{rect.x0 + 32, rect.y0, rect.x0 + 32 + at_least_one(rect.width() - 32), rect.y0 + 32},
-               op.busy_label, 13, true, MUTED_TEXT);
+  spinner(area, l.spinner, ACCENT);
+  text_in_rect(area, l.label, op.busy_label, 13, true, MUTED_TEXT);
 }
 
 ImTextureID icon_texture(const AppState& state, std::string_view program_id) {

@@ -10,6 +10,14 @@
 
 namespace vantorel::ui {
 
+// Where the status box puts its parts within its rectangle.
+struct StatusBoxLayout {
+  Rect progress;  // an install's progress bar
+  Rect spinner;   // the busy spinner
+  Rect label;     // the busy label beside it
+};
+StatusBoxLayout status_box_layout(Rect rect);
+
 // Idle: the status text (when not empty); busy: the spinner and busy label;
 // installing: the progress bar.
 void draw_status_box(const Area& area, Rect rect, const AppState& state);
