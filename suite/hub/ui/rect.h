@@ -26,4 +26,46 @@ constexpr Rect span(float left, float right, float top, float height) {
   return Rect::from_size(left, top, at_least_one(right - left), height);
 }
 
+// The last `width` points of a row, flush with its right edge.
+constexpr Rect right_part(const Rect& row, float width) { return {row.x1 - width, row.y0, row.x1, row.y1}; }
+
+// Rows stacked down a column: each row starts where the one above ended, after
+// the gap asked for, so a row added or taken away moves everything below it.
+// The cursor is kept relative to the column's origin and added to it once per
+// edge, so a row's top is origin + offset exactly as a table of offsets gives.
+class RowStack {
+ public:
+  // A column from `left` to `right` whose first row starts `offset` below `origin`.
+  constexpr RowStack(float left, float right, float origin, float offset = 0)
+      : left_(left), right_(right), origin_(origin), offset_(offset) {}
+  // The same with the column's width kept at one point or more, as span does.
+  static constexpr RowStack across(float left, float right, float origin, float offset = 0) {
+    return RowStack(left, left + at_least_one(right - left), origin, offset);
+  }
+
+  // The next row, across the column, `height` high.
+  constexpr Rect row(float height) {
+    const float top = origin_ + offset_;
+    offset_ += height;
+    return {left_, top, right_, top + height};
+  }
+  // A row at a fixed offset below the origin (for rows the design places by
+  // their top); the next row follows it.
+  constexpr Rect at(float offset, float height) {
+    offset_ = offset;
+    return row(height);
+  }
+  // Leaves `height` points empty before the next row.
+  constexpr RowStack& gap(float height) {
+    offset_ += height;
+    return *this;
+  }
+  // Where the next row would start: below the origin, and on the page.
+  constexpr float offset() const { return offset_; }
+  constexpr float y() const { return origin_ + offset_; }
+
+ private:
+  float left_, right_, origin_, offset_;
+};
+
 }  // namespace vantorel::ui

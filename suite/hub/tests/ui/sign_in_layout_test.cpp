@@ -69,6 +69,7 @@ TEST(SignInLayout, FormRowsByMode) {
     const float fx = l.form_left, fr = l.form_right, fy = c.top;
     const float b = c.mode == AuthMode::reset_password ? 77 : 0;
     EXPECT_EQ(l.form_top, fy);
+    EXPECT_EQ(l.form_height, c.mode == AuthMode::reset_password ? 528 : 452);
     EXPECT_EQ(l.title, (Rect{fx, fy, fr, fy + 46}));
     EXPECT_EQ(l.subtitle, (Rect{fx, fy + 47, fr, fy + 95}));
     EXPECT_EQ(l.login_label, (Rect{fx, fy + 108, fr, fy + 129}));
@@ -94,7 +95,7 @@ TEST(SignInLayout, FormRowsByMode) {
     }
     // The form stays inside the window at every size the window allows.
     EXPECT_GE(l.form_top, 0);
-    EXPECT_LE(l.form_top + sign_in_mode_texts(c.mode).form_height, c.height);
+    EXPECT_LE(l.form_top + l.form_height, c.height);
   }
 }
 

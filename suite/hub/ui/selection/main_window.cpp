@@ -138,8 +138,8 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   }
 
   const Area decoration = child_ui_at(root, card.card);
-  paint_program_icon(decoration, card.front_icon, icon_texture(app, card_front_icon), card_front_icon, -0.18f);
-  paint_program_icon(decoration, card.back_icon, icon_texture(app, card_back_icon), card_back_icon, 0.15f);
+  paint_program_icon(decoration, card.front_icon, icon_texture(app, card_front_icon), card_front_icon, card.front_icon_angle);
+  paint_program_icon(decoration, card.back_icon, icon_texture(app, card_back_icon), card_back_icon, card.back_icon_angle);
 }
 
 }  // namespace

@@ -8,22 +8,34 @@ namespace vantorel::ui {
 
 namespace {
 
+// Rows of the content column, from the window's top.
+constexpr float card_top = 112;
+constexpr float card_gap = 16;          // below the card
+constexpr float status_box_height = 38;
+constexpr float status_box_gap = 6;     // below the status box
+constexpr float section_row_height = 46;  // the section heading and the search field beside it
+constexpr float chip_row_height = 42;
+constexpr float list_foot = 13;         // below the list, above the window's bottom edge
+
 CardLayout layout_card(const Rect& window, const MainColumns& c, bool bundle_order_pending) {
-  const float y0 = window.y0, S = c.content_left, V = c.content_width;
+  const float y0 = window.y0, left = c.content_left, width = c.content_width;
   CardLayout card;
   card.height = window.height() < 660 ? 146.0f : 170.0f;
-  const float Y = card.height;
-  const float top = y0 + 112;
-  card.card = span(S, c.content_right, top, Y);
-  card.caption = span(S + 28, S + 28 + 0.55f * V, y0 + 128, 19);
-  card.title = span(S + 28, S + 28 + 0.55f * V, y0 + 149, 39);
-  card.line = span(S + 28, S + 28 + 0.59f * V, y0 + 189, 22);
-  const float button_top = top + Y - 46;
-  card.first_button = Rect::from_size(S + 28, button_top, bundle_order_pending ? 172.0f : 144.0f, 34);
-  card.second_button = Rect::from_size(S + 182, button_top, 168, 34);
-  const float s = std::min(0.157f * V, 0.78f * Y);
-  card.front_icon = Rect::from_size(S + V - 2.52f * s, top + 0.43f * (Y - s), at_least_one(s), s);
-  card.back_icon = Rect::from_size(S + V - 1.52f * s, top + Y - 1.02f * s, at_least_one(1.27f * s), 1.27f * s);
+  const float height = card.height;
+  const float top = y0 + card_top;
+  card.card = span(left, c.content_right, top, height);
+  const float text_left = left + 28;
+  RowStack text = RowStack::across(text_left, text_left + 0.55f * width, y0, 128);
+  card.caption = text.row(19);
+  card.title = text.gap(2).row(39);
+  card.line = RowStack::across(text_left, text_left + 0.59f * width, y0, text.gap(1).offset()).row(22);
+  const float button_top = top + height - 46;
+  card.first_button = Rect::from_size(text_left, button_top, bundle_order_pending ? 172.0f : 144.0f, 34);
+  card.second_button = Rect::from_size(left + 182, button_top, 168, 34);
+  const float s = std::min(0.157f * width, 0.78f * height);
+  card.front_icon = Rect::from_size(left + width - 2.52f * s, top + 0.43f * (height - s), at_least_one(s), s);
+  card.back_icon =
+      Rect::from_size(left + width - 1.52f * s, top + height - 1.02f * s, at_least_one(1.27f * s), 1.27f * s);
   return card;
 }
 
@@ -44,61 +56,66 @@ MainWindowLayout layout_main_window(const Rect& window, const MainWindowInputs& 
   MainWindowLayout l;
   const float x0 = window.x0, y0 = window.y0, H = window.height();
   l.columns = main_columns(window);
-  const float sw = l.columns.sidebar_width;
-  const float S = l.columns.content_left, V = l.columns.content_width, E = l.columns.content_right;
+  const float sidebar_width = l.columns.sidebar_width;
+  const float left = l.columns.content_left, width = l.columns.content_width, right = l.columns.content_right;
 
-  l.sidebar = Rect{x0, y0, x0 + sw, y0 + H};
-  l.sidebar_separator_x = x0 + sw;
-  l.product_heading = span(x0 + 23, x0 + 23 + (sw - 35), y0 + 25, 42);
-  l.product_caption = span(x0 + 23, x0 + 23 + (sw - 27), y0 + 94, 20);
-  for (std::size_t i = 0; i < l.page_items.size(); ++i) {
-    l.page_items[i] = span(x0 + 12, x0 + 12 + (sw - 24), y0 + 124 + 46.0f * float(i), 40);
+  l.sidebar = Rect{x0, y0, x0 + sidebar_width, y0 + H};
+  l.sidebar_separator_x = x0 + sidebar_width;
+  l.product_heading = span(x0 + 23, x0 + 23 + (sidebar_width - 35), y0 + 25, 42);
+  l.product_caption = span(x0 + 23, x0 + 23 + (sidebar_width - 27), y0 + 94, 20);
+  RowStack items = RowStack::across(x0 + 12, x0 + 12 + (sidebar_width - 24), y0, 124);
+  for (Rect& item : l.page_items) {
+    item = items.row(40);
+    items.gap(6);
   }
   for (std::size_t i = 0; i < l.page_items.size(); ++i) l.page_icons[i] = ImVec2(x0 + 29, l.page_items[i].y0 + 20);
 
   const float q = y0 + H - 145;
   l.account_top = q;
-  l.account_separator = Rect{x0 + 16, q, x0 + 16 + at_least_one(sw - 32), q};
+  l.account_separator = Rect{x0 + 16, q, x0 + 16 + at_least_one(sidebar_width - 32), q};
   l.avatar_x = x0 + 36;
   l.avatar_y = q + 34;
   l.avatar_radius = 17;
-  l.login = span(x0 + 61, x0 + 61 + (sw - 72), q + 14, 23);
-  l.account_caption = span(x0 + 61, x0 + 61 + (sw - 72), q + 36, 18);
-  l.account_link = span(x0 + 22, x0 + 22 + (sw - 26), q + 62, 29);
-  l.logout = span(x0 + 22, x0 + 22 + (sw - 26), q + 95, 29);
+  // The login and its caption overlap by a point: their tops are the design's.
+  RowStack account = RowStack::across(x0 + 61, x0 + 61 + (sidebar_width - 72), q);
+  l.login = account.at(14, 23);
+  l.account_caption = account.at(36, 18);
+  RowStack links = RowStack::across(x0 + 22, x0 + 22 + (sidebar_width - 26), q, 62);
+  l.account_link = links.row(29);
+  l.logout = links.gap(4).row(29);
 
-  l.header_caption = span(S, E, y0 + 24, 20);
-  l.title = span(S, E, y0 + 45, 51);
-  l.refresh = Rect{E - 151, y0 + 48, E, y0 + 82};
+  l.header_caption = span(left, right, y0 + 24, 20);
+  l.title = span(left, right, y0 + 45, 51);
+  l.refresh = Rect{right - 151, y0 + 48, right, y0 + 82};
 
   if (inputs.page == Page::custom_set) return l;
 
-  float X = 112;
+  RowStack rows = RowStack::across(left, right, y0, card_top);
   if (inputs.page != Page::updates) {
     l.card = layout_card(window, l.columns, inputs.bundle_order_pending);
-    X = 112 + l.card->height + 16;
+    rows.gap(l.card->height + card_gap);
   }
   if (inputs.status_shown) {
-    l.status_box = span(S, E, y0 + X, 38);
-    X += 44;
+    l.status_box = rows.row(status_box_height);
+    rows.gap(status_box_gap);
   }
-  l.section_heading = span(S, S + (V - 272), y0 + X, 38);
-  l.search = Rect{E - 234, y0 + X + 1, E, y0 + X + 1 + 35};
-  X += 46;
+  const Rect section = rows.row(section_row_height);
+  l.section_heading = span(left, left + (width - 272), section.y0, 38);
+  l.search = Rect{right - 234, section.y0 + 1, right, section.y0 + 1 + 35};
   if (inputs.page == Page::library) {
+    const Rect chip_row = rows.row(chip_row_height);
     std::array<Rect, 3> chips;
     float d = 0;
     for (std::size_t i = 0; i < chips.size(); ++i) {
-      chips[i] = Rect::from_size(S + d, y0 + X, chip_widths[i], 31);
+      chips[i] = Rect::from_size(left + d, chip_row.y0, chip_widths[i], 31);
       d += chip_widths[i] + 4;
     }
     l.chips = chips;
-    X += 42;
   }
-  l.list_separator_y = y0 + X;
+  l.list_separator_y = rows.y();
   // A window lower than its content keeps a list one point high rather than
   // one turned inside out.
-  l.list = Rect{S, y0 + X + 1, E, std::max(y0 + H - 13, y0 + X + 2)};
+  l.list = Rect{left, rows.y() + 1, right, std::max(y0 + H - list_foot, rows.y() + 2)};
   return l;
 }
 

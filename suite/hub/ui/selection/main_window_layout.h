@@ -15,11 +15,11 @@ namespace vantorel::ui {
 
 // The horizontal split of the window: the sidebar and the content column.
 struct MainColumns {
-  float sidebar_width = 0;   // sw
-  float margin = 0;          // m
-  float content_left = 0;    // S
-  float content_width = 0;   // V
-  float content_right = 0;   // E
+  float sidebar_width = 0;
+  float margin = 0;  // between the sidebar and the content, and right of the content
+  float content_left = 0;
+  float content_width = 0;
+  float content_right = 0;
 };
 
 MainColumns main_columns(const Rect& window);
@@ -35,6 +35,8 @@ struct CardLayout {
   Rect second_button;  // "Собрать свой набор"
   Rect front_icon;     // the two decorative icons, cut at the card's edges
   Rect back_icon;
+  float front_icon_angle = -0.18f;
+  float back_icon_angle = 0.15f;
 };
 
 struct MainWindowLayout {

@@ -16,6 +16,11 @@
 namespace vantorel::ui {
 
 inline constexpr float program_row_height = 72;
+// Left free right of the rows, where the list's scroll bar runs.
+inline constexpr float program_list_gutter = 8;
+// The message of an empty list: its gap below the list's top and its line.
+inline constexpr float empty_list_gap = 24;
+inline constexpr float empty_list_line_height = 20;
 
 // The status column: wide (147) only when the row is wider than 685 points.
 float status_column_width(float row_width);

@@ -14,14 +14,14 @@ void draw_program_rows(Area& area, const AppState& state, ActionSlot& slot) {
   const auto rows = select_program_rows(
       {signed_in.catalog.products, signed_in.packages, &state.installed, state.page, state.library_filter, needle});
   if (rows.empty()) {
-    add_space(area, 24);
-    const Rect line = allocate_block(area, available_width(area), 20);
+    add_space(area, empty_list_gap);
+    const Rect line = allocate_block(area, available_width(area), empty_list_line_height);
     text_in_rect(area, line, empty_list_message(needle, state.page, notice), 14, false, MUTED_TEXT);
     return;
   }
   for (const ProgramRowFacts& facts : rows) {
     const ProgramRowContent content = describe_program_row(facts, state.page);
-    const Rect block = allocate_block(area, at_least_one(available_width(area) - 8), program_row_height);
+    const Rect block = allocate_block(area, at_least_one(available_width(area) - program_list_gutter), program_row_height);
     const ProgramRowLayout r = layout_program_row(block.x0, block.y0, block.width());
     // Two rows may show the same caption: the program id keeps their ids apart.
     const IdScope scope(facts.product->id);
