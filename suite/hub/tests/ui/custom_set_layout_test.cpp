@@ -87,25 +87,25 @@ TEST(CustomSetLayoutTest, PageAtTheSmallestWindow) {
   const ContentColumn column{207.6f, 840 - 174 - 67.2f, 0, 584};
   const CustomSetPageLayout with_status = custom_set_page_layout(column, true, true);
   EXPECT_EQ(with_status.top, 174);
-  EXPECT_EQ(with_status.C, 396);
+  EXPECT_EQ(with_status.card_height, 396);
   EXPECT_EQ(with_status.lines.height(), 100);
-  EXPECT_EQ(with_status.R, 258);  // 0.35 V is below the floor
-  EXPECT_FLOAT_EQ(with_status.L, column.V - 278);
-  EXPECT_FLOAT_EQ(with_status.sep, 174 + 396 - 236);
+  EXPECT_EQ(with_status.right_column_width, 258);  // 0.35 of the width is below the floor
+  EXPECT_FLOAT_EQ(with_status.left_column_width, column.width - 278);
+  EXPECT_FLOAT_EQ(with_status.separator_y, 174 + 396 - 236);
   EXPECT_FLOAT_EQ(with_status.grid.y0, 224);
   EXPECT_FLOAT_EQ(with_status.grid.y1, 570);
-  EXPECT_FLOAT_EQ(with_status.order_button.y0, with_status.sep + 144);
+  EXPECT_FLOAT_EQ(with_status.order_button.y0, with_status.separator_y + 144);
 
   const CustomSetPageLayout idle = custom_set_page_layout(column, false, false);
   EXPECT_EQ(idle.top, 143);
-  EXPECT_EQ(idle.C, 427);
+  EXPECT_EQ(idle.card_height, 427);
   EXPECT_FLOAT_EQ(idle.grid.y0, 143);  // no offers: the grid starts at top
 
   // A wide window caps both the right column and the card.
   const CustomSetPageLayout wide = custom_set_page_layout({300, 1400, 0, 1000}, false, true);
-  EXPECT_EQ(wide.R, 324);
-  EXPECT_EQ(wide.C, 552);
-  EXPECT_FLOAT_EQ(wide.Rx, 300 + 1400 - 324);
+  EXPECT_EQ(wide.right_column_width, 324);
+  EXPECT_EQ(wide.card_height, 552);
+  EXPECT_FLOAT_EQ(wide.right_column_left, 300 + 1400 - 324);
   EXPECT_FLOAT_EQ(wide.select_all.x0, 1700 - 279);
   EXPECT_FLOAT_EQ(wide.select_all.width(), 118);
 }

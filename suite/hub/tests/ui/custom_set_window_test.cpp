@@ -102,10 +102,10 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
   // The page idle, and with the status box (after the order).
   const ui::CustomSetPageLayout page = ui::custom_set_page_layout(column, false, true);
   const ui::CustomSetPageLayout with_status = ui::custom_set_page_layout(column, true, true);
-  const int columns = ui::tile_columns(page.L);
+  const int columns = ui::tile_columns(page.left_column_width);
   auto tile_in = [&](const ui::CustomSetPageLayout& l, std::size_t index) {
     const float top = l.grid.y0 + ui::tile_grid_top_gap + ui::tile_block_height * static_cast<float>(index / 2);
-    return ui::tile_rect(l.grid.x0, top, l.L - 10, columns, static_cast<int>(index % 2));
+    return ui::tile_rect(l.grid.x0, top, l.left_column_width - ui::tile_grid_gutter, columns, static_cast<int>(index % 2));
   };
   auto tile = [&](std::size_t index) { return tile_in(page, index); };
   screen.shoot();

@@ -29,35 +29,48 @@ bool preset_pending(const Preset& preset, const Account& account) {
 
 CustomSetPageLayout custom_set_page_layout(const ContentColumn& c, bool status_shown, bool has_offers) {
   CustomSetPageLayout l;
-  const float S = c.S, V = c.V, E = c.S + c.V, y0 = c.y0, H = c.H;
+  const float left = c.left, width = c.width, right = c.left + c.width, y0 = c.top, H = c.height;
+  constexpr float column_gap = 20;
+  constexpr float bottom_margin = 14;  // below the grid and the card
+  constexpr float offer_row_height = 50;  // the offer combo and the gap below it
+  constexpr float below_separator = 236;  // the card's rows under its separator, to its foot
   l.top = status_shown ? 174.0f : 143.0f;
-  l.R = std::min(std::max(0.35f * V, 258.0f), 324.0f);
-  l.L = V - l.R - 20;
-  l.Rx = S + V - l.R;
-  l.C = std::min(H - l.top - 14, 552.0f);
-  l.sep = y0 + l.top + l.C - 236;
+  l.right_column_width = std::min(std::max(0.35f * width, 258.0f), 324.0f);
+  l.left_column_width = width - l.right_column_width - column_gap;
+  l.right_column_left = left + width - l.right_column_width;
+  l.card_height = std::min(H - l.top - bottom_margin, 552.0f);
+  l.separator_y = y0 + l.top + l.card_height - below_separator;
 
-  l.guard = span(S, E, y0 + 105, 38);
-  l.select_all = span(E - 279, E - 161, y0 + 48, 34);
-  l.ladder = span(S, E, y0 + 97, 24);
-  l.status = span(S, E, y0 + 123, 40);
-  l.combo = span(S + 4, S + 4 + (l.L - 16), y0 + l.top, 40);
-  const float grid_top = y0 + l.top + (has_offers ? 50.0f : 0.0f);
-  l.grid = {S, grid_top, S + at_least_one(l.L), y0 + H - 14};
-  l.card = span(l.Rx, l.Rx + l.R, y0 + l.top, l.C);
+  l.guard = span(left, right, y0 + 105, 38);
+  l.select_all = span(right - 279, right - 161, y0 + 48, 34);
+  RowStack header = RowStack::across(left, right, y0, 97);
+  l.ladder = header.row(24);
+  l.status = header.gap(2).row(40);
+  l.combo = span(left + 4, left + 4 + (l.left_column_width - 16), y0 + l.top, 40);
+  const float grid_top = y0 + l.top + (has_offers ? offer_row_height : 0.0f);
+  l.grid = {left, grid_top, left + at_least_one(l.left_column_width), y0 + H - bottom_margin};
+  const float card_left = l.right_column_left, card_width = l.right_column_width;
+  l.card = span(card_left, card_left + card_width, y0 + l.top, l.card_height);
 
-  const float tx = l.Rx + 19, tr = l.Rx + 19 + (l.R - 38);
-  l.heading = span(tx, tr, y0 + l.top + 15, 30);
-  l.empty_text = span(tx, tr, y0 + l.top + 52, 72);
-  l.lines = span(l.Rx + 14, l.Rx + 14 + (l.R - 23), y0 + l.top + 52, l.C - 296);
-  l.separator = span(tx, tr, l.sep, 1);
-  l.subtotal = span(tx, tr, l.sep + 10, 22);
-  l.discount = span(tx, tr, l.sep + 34, 23);
-  l.price = span(tx, tr, l.sep + 59, 38);
-  l.offer_line_short = span(tx, tr, l.sep + 98, 35);
-  l.offer_line_tall = span(tx, tr, l.sep + 98, 43);
-  l.order_button = span(tx, tr, l.sep + 144, 40);
-  l.reset = span(tx, tr, l.sep + 190, 28);
+  // The card's text column and its rows: the count and the chosen lines from
+  // the card's top, the totals from its separator down.
+  const float text_left = card_left + 19, text_right = card_left + 19 + (card_width - 38);
+  RowStack upper = RowStack::across(text_left, text_right, y0 + l.top, 15);
+  l.heading = upper.row(30);
+  const float lines_top = upper.gap(7).offset();
+  l.empty_text = upper.row(72);
+  l.lines = RowStack::across(card_left + 14, card_left + 14 + (card_width - 23), y0 + l.top, lines_top)
+                .row(l.card_height - 296);
+  RowStack lower = RowStack::across(text_left, text_right, l.separator_y);
+  l.separator = lower.row(1);
+  l.subtotal = lower.gap(9).row(22);
+  l.discount = lower.gap(2).row(23);
+  l.price = lower.gap(2).row(38);
+  const Rect offer_row = lower.gap(1).row(46);
+  l.offer_line_short = RowStack::across(text_left, text_right, offer_row.y0).row(35);
+  l.offer_line_tall = RowStack::across(text_left, text_right, offer_row.y0).row(43);
+  l.order_button = lower.row(40);
+  l.reset = lower.gap(6).row(28);
   return l;
 }
 

@@ -41,16 +41,19 @@ inline constexpr std::string_view no_offer_text = "Выбрать готовый
 
 // The content column the main window hands to the page.
 struct ContentColumn {
-  float S = 0, V = 1, y0 = 0, H = 0;
+  float left = 0, width = 1;  // the content column's left edge and width
+  float top = 0, height = 0;  // the window's top edge and height
 };
 
 struct CustomSetPageLayout {
-  float top = 143;    // where both columns start, below y0
-  float R = 258;      // right column (card) width
-  float L = 0;        // left column width
-  float Rx = 0;       // right column's left edge
-  float C = 0;        // card height
-  float sep = 0;      // the card's separator line
+  float top = 143;                  // where both columns start, below the window's top
+  float right_column_width = 258;   // the summary card's column
+  float left_column_width = 0;      // the offer combo and the tile grid
+  float right_column_left = 0;
+  float card_height = 0;
+  float separator_y = 0;            // the card's separator line
+  float card_radius = 15;
+  float offer_menu_height = 250;    // the offer combo's menu at most
   Rect guard;         // the notice shown instead of the page
   Rect select_all;    // "Выбрать все"
   Rect ladder;
@@ -79,6 +82,10 @@ inline constexpr float tile_block_height = 66;
 inline constexpr float tile_height = 56;
 inline constexpr float tile_grid_top_gap = 4;
 inline constexpr float chosen_line_height = 37;
+// Left free right of the tile grid's and the chosen lines' rows, where the
+// scroll bar runs.
+inline constexpr float tile_grid_gutter = 10;
+inline constexpr float chosen_lines_gutter = 8;
 
 // Two tile columns from 448 points of available width on.
 int tile_columns(float available_width);

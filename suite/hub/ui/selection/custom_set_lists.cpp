@@ -42,7 +42,7 @@ void draw_product_tiles(Area& area, const AppState& state, std::optional<std::st
   const int columns = tile_columns(available);
   const bool room = state.selection.size() < limit;
   for (std::size_t first = 0; first < products.size(); first += static_cast<std::size_t>(columns)) {
-    const Rect block = allocate_block(area, available - 10, tile_block_height);
+    const Rect block = allocate_block(area, available - tile_grid_gutter, tile_block_height);
     for (int i = 0; i < columns && first + static_cast<std::size_t>(i) < products.size(); ++i) {
       const Product& product = products[first + static_cast<std::size_t>(i)];
       const bool selected = state.selection.contains(product.id);
@@ -89,7 +89,7 @@ void draw_selection_items(Area& area, const AppState& state, std::optional<std::
   if (!state.account_state) return;
   for (const Product& product : state.account_state->catalog.products) {
     if (!state.selection.contains(product.id)) continue;
-    const Rect block = allocate_block(area, available_width(area) - 8, chosen_line_height);
+    const Rect block = allocate_block(area, available_width(area) - chosen_lines_gutter, chosen_line_height);
     const ChosenLineLayout l = chosen_line_layout(block);
     IdScope scope(product.id);
     paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);

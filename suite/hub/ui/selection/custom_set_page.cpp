@@ -146,9 +146,9 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     const Preset* matching = find_offer(catalog, app.selection);
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
-            begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, 250)) {
+            begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, l.offer_menu_height)) {
       std::optional<ProgramSelection> chosen;
-      draw_preset_menu(*menu, l.L, app, matching, chosen);
+      draw_preset_menu(*menu, l.left_column_width, app, matching, chosen);
       end_combo_box();
       if (chosen) {
         app.selection = std::move(*chosen);
@@ -177,8 +177,8 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   }
 
   // The summary card.
-  paint_rect(area, l.card, WHITE, 15);
-  paint_rect_outline(area, l.card, SEPARATOR, 1, 15);
+  paint_rect(area, l.card, WHITE, l.card_radius);
+  paint_rect_outline(area, l.card, SEPARATOR, 1, l.card_radius);
   const std::size_t n = app.selection.size();
   heading(area, l.heading, "Выбрано " + std::to_string(n) + " из " + std::to_string(limit), 19, DARK_TEXT);
   if (n == 0) {
@@ -199,7 +199,7 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     }
   }
 
-  paint_line(area, {l.separator.x0, l.sep}, {l.separator.x1, l.sep}, SEPARATOR, 1);
+  paint_line(area, {l.separator.x0, l.separator_y}, {l.separator.x1, l.separator_y}, SEPARATOR, 1);
   if (const std::optional<Quote> quote = quote_selection(catalog, app.selection)) {
     if (n != 1 && quote->price <= quote->subtotal) {
       draw_subtotal_and_discount(area, l.subtotal, l.discount, *quote);

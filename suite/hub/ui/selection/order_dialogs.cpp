@@ -13,8 +13,8 @@ namespace vantorel::ui {
 namespace {
 
 void paint_card(const Area& area, Rect card) {
-  paint_rect(area, card, WHITE, 16);
-  paint_rect_outline(area, card, SEPARATOR, 1, 16);
+  paint_rect(area, card, WHITE, dialog_card_radius);
+  paint_rect_outline(area, card, SEPARATOR, 1, dialog_card_radius);
 }
 
 void paint_separator(const Area& area, Rect line) {

@@ -6,20 +6,23 @@ namespace vantorel::ui {
 
 ProductDialogLayout product_dialog_layout(const Rect& window) {
   const float cx = (window.x0 + window.x1) / 2, cy = (window.y0 + window.y1) / 2;
-  const float L = cx - 240, T = cy - 219;
-  return {
-      .card = {L, T, cx + 240, cy + 219},
-      .icon = Rect::from_size(L + 36, T + 32, 62, 62),
-      .caption = Rect::from_size(L + 110, T + 37, 330, 22),
-      .name = Rect::from_size(L + 110, T + 61, 334, 35),
-      .separator = Rect::from_size(L + 36, T + 116, 408, 1),
-      .price = Rect::from_size(L + 36, T + 130, 408, 42),
-      .note = Rect::from_size(L + 36, T + 174, 408, 48),
-      .add_more = Rect::from_size(L + 36, T + 225, 408, 31),
-      .send = Rect::from_size(L + 36, T + 265, 408, 42),
-      .cancel = Rect::from_size(L + 36, T + 316, 408, 40),
-      .status = Rect::from_size(L + 36, T + 366, 408, 62),
-  };
+  constexpr float half_width = 240, half_height = 219;
+  constexpr float padding = 36, column_width = 408;  // the text column inside the card
+  const float L = cx - half_width, T = cy - half_height;
+  ProductDialogLayout l;
+  l.card = {L, T, cx + half_width, cy + half_height};
+  l.icon = Rect::from_size(L + padding, T + 32, 62, 62);
+  l.caption = Rect::from_size(L + 110, T + 37, 330, 22);
+  l.name = Rect::from_size(L + 110, T + 61, 334, 35);
+  RowStack rows(L + padding, L + padding + column_width, T, 116);
+  l.separator = rows.row(1);
+  l.price = rows.gap(13).row(42);
+  l.note = rows.gap(2).row(48);
+  l.add_more = rows.gap(3).row(31);
+  l.send = rows.gap(9).row(42);
+  l.cancel = rows.gap(9).row(40);
+  l.status = rows.gap(10).row(62);
+  return l;
 }
 
 SelectionDialogLayout selection_dialog_layout(const Rect& window, std::size_t n) {
@@ -41,15 +44,17 @@ SelectionDialogLayout selection_dialog_layout(const Rect& window, std::size_t n)
   l.row_height = (l.list_height - 65) / static_cast<float>(l.rows);
   l.column_width = l.list_width / static_cast<float>(l.columns);
   l.icon_size = std::min(l.row_height - 5, 32.0f);
-  const float S = T + l.list_height, x = L + 32, w = at_least_one(l.list_width);
-  l.separator = Rect::from_size(x, S, w, 1);
-  l.subtotal = Rect::from_size(x, S + 8, w, 21);
-  l.discount = Rect::from_size(x, S + 29, w, 21);
-  l.price = Rect::from_size(x, S + 52, w, 34);
-  l.note = Rect::from_size(x, S + 90, w, 40);
-  l.send = Rect::from_size(x, S + 139, w, 40);
-  l.back = Rect::from_size(x, S + 187, w, 36);
-  l.status = Rect::from_size(x, S + 226, w, 41);
+  // Below the list: the totals, the note and the buttons, across the list's width.
+  const float x = L + 32;
+  RowStack rows(x, x + at_least_one(l.list_width), T + l.list_height);
+  l.separator = rows.row(1);
+  l.subtotal = rows.gap(7).row(21);
+  l.discount = rows.row(21);
+  l.price = rows.gap(2).row(34);
+  l.note = rows.gap(4).row(40);
+  l.send = rows.gap(9).row(40);
+  l.back = rows.gap(8).row(36);
+  l.status = rows.gap(3).row(41);
   return l;
 }
 

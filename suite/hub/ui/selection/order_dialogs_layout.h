@@ -7,6 +7,8 @@
 
 namespace vantorel::ui {
 
+inline constexpr float dialog_card_radius = 16;
+
 struct ProductDialogLayout {
   Rect card, icon, caption, name, separator, price, note, add_more, send, cancel, status;
 };
