@@ -2,23 +2,58 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "assets/gui_assets.h"
 #include "ui/glyphs.h"
 #include "ui/style.h"
+#include "ui/type_scale.h"
 
 namespace vantorel::ui {
 namespace {
 
-// Collected from the screens: labels, headings, buttons (13 bold), links
-// (13 bold), fields (14 regular), notices (13 regular) and the screen texts.
-constexpr std::array<float, 6> kRegular = {11, 12, 12.5f, 13, 14, 15};
-constexpr std::array<float, 19> kBold = {9.5f, 10, 11, 12, 12.5f, 13, 14, 15, 19, 21,
-                                         22,   23, 24, 26, 27,    29, 31, 32, 37};
-constexpr float kDefaultSize = 13;
+// The type scale's sizes of one face, smallest first: what the atlas bakes.
+constexpr std::size_t face_size_count(bool bold) {
+  std::size_t n = 0;
+  for (const TypeStep& step : type_scale) n += (bold ? step.bold : step.regular) ? 1 : 0;
+  return n;
+}
+template <bool Bold>
+constexpr std::array<float, face_size_count(Bold)> face_sizes() {
+  std::array<float, face_size_count(Bold)> sizes{};
+  std::size_t i = 0;
+  for (const TypeStep& step : type_scale) {
+    if (Bold ? step.bold : step.regular) sizes[i++] = step.points;
+  }
+  return sizes;
+}
+constexpr auto kRegular = face_sizes<false>();
+constexpr auto kBold = face_sizes<true>();
+constexpr float kDefaultSize = text_size::body;
+
+std::atomic<std::size_t> unbaked_requests{0};
+
+// A (size, face) pair off the scale is a mistake in the calling code: say so
+// once per pair, count it for the tests, and stop a debug build.
+void report_unbaked(float points, bool bold) {
+  unbaked_requests.fetch_add(1, std::memory_order_relaxed);
+  static std::mutex reported_lock;
+  static std::vector<std::pair<float, bool>> reported;
+  {
+    const std::lock_guard<std::mutex> lock(reported_lock);
+    if (std::find(reported.begin(), reported.end(), std::pair(points, bold)) != reported.end()) return;
+    reported.emplace_back(points, bold);
+  }
+  std::fprintf(stderr, "vantorel: %g pt %s is not baked; the nearest baked size is drawn\n", points,
+               bold ? "bold" : "regular");
+  assert(!"text size not baked in this face");
+}
 
 ImFontConfig config(std::span<const unsigned char> data, float pixels, bool merge, const char* name,
                     const ImWchar* ranges) {
@@ -163,7 +198,10 @@ ImFont* font(float points, bool bold) {
       best_distance = distance;
     }
   }
+  if (!baked_in(points, bold)) report_unbaked(points, bold);
   return best;
 }
+
+std::size_t unbaked_font_requests() { return unbaked_requests.load(std::memory_order_relaxed); }
 
 }  // namespace vantorel::ui

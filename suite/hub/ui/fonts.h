@@ -7,13 +7,14 @@
 // so text stays sharp on scaled displays.
 #include <imgui.h>
 
+#include <cstddef>
 #include <memory>
 #include <span>
 
 namespace vantorel::ui {
 
-// The sizes, in points, that the screens use with each face. The regular 13 is
-// also the toolkit's default font (tooltips, progress-bar text).
+// The sizes, in points, baked for each face: the type scale's (type_scale.h).
+// The regular 13 is also the toolkit's default font (tooltips, progress-bar text).
 std::span<const float> regular_font_sizes();
 std::span<const float> bold_font_sizes();
 
@@ -36,9 +37,13 @@ std::unique_ptr<ImFontAtlas> bake_fonts(float pixels_per_point);
 // (font() gives the new ones). An atlas of other fonts is left as it is.
 bool bake_noted_glyphs();
 
-// The font of a (size, face) pair. A size that was not baked gives the nearest
-// baked size of that face. Before install_fonts: the atlas's default font
-// (null for an empty atlas).
+// The font of a (size, face) pair. A pair that is not baked is a mistake: it
+// is reported on standard error (once per pair), counted, stops a debug build,
+// and otherwise gives the nearest baked size of that face. Before
+// install_fonts: the atlas's default font (null for an empty atlas).
 ImFont* font(float points, bool bold);
+
+// How many times font() was asked for a pair that is not baked.
+std::size_t unbaked_font_requests();
 
 }  // namespace vantorel::ui

@@ -619,12 +619,12 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   return r;
 }
 
-Response text_in_rect(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
+Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, bool bold, Colour colour) {
   draw_label_text(area, rect, text, size, bold, colour);
   return label_response(area, rect, Role::label, text);
 }
 
-Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, float size, Colour colour) {
+Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
   note_drawn_text(text);
   {
     const Area child = child_ui_at(area, rect);
@@ -639,7 +639,7 @@ Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text
   return label_response(area, rect, Role::label, text);
 }
 
-void heading(const Area& area, Rect rect, std::string_view text, float size, Colour colour) {
+void heading(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
   draw_label_text(area, rect, text, size, true, colour);
   label_response(area, rect, Role::heading, text);
 }
@@ -737,7 +737,7 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
 }
 
 std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
-                                    float size, bool bold, Colour colour, float max_menu_height) {
+                                    TextSize size, bool bold, Colour colour, float max_menu_height) {
   const bool disabled = area_disabled(area);
   if (area.disabled) ImGui::BeginDisabled(true);
   const Area child = child_ui_at(area, rect);
@@ -926,7 +926,7 @@ void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour 
   window()->DrawList->AddCircle(centre, radius, colour.packed(), 0, width);
 }
 
-void paint_text(const Area& area, ImVec2 top_left, std::string_view text, float size, bool bold, Colour colour) {
+void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSize size, bool bold, Colour colour) {
   note_drawn_text(text);
   const Clip clip(area);
   window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
@@ -934,7 +934,7 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, float 
   label_response(area, Rect::from_size(top_left.x, top_left.y, extent.x, extent.y), Role::label, text);
 }
 
-void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, float size, bool bold,
+void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextSize size, bool bold,
                         Colour colour) {
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
   paint_text(area, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), text, size, bold, colour);

@@ -23,6 +23,7 @@
 #include "ui/price.h"
 #include "ui/rect.h"
 #include "ui/semantics.h"
+#include "ui/type_scale.h"
 
 namespace vantorel::ui {
 
@@ -156,11 +157,11 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
                     std::string_view hint);
 
 // One line of text, cut with an ellipsis when it does not fit.
-Response text_in_rect(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour);
+Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, bool bold, Colour colour);
 // Regular text wrapped at the rect's width.
-Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, float size, Colour colour);
+Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour);
 // A bold one-line label that assistive technology reads as a heading.
-void heading(const Area& area, Rect rect, std::string_view text, float size, Colour colour);
+void heading(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour);
 // A message at 13 pt: ACCENT for errors (assertive), SUCCESS otherwise (polite).
 void notice_text(const Area& area, Rect rect, std::string_view text, bool error);
 
@@ -183,7 +184,7 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
 // Tab stop that Space opens. Gives the menu's area while the menu is open:
 // draw its rows, then call end_combo_box (only then).
 std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
-                                    float size, bool bold, Colour colour, float max_menu_height);
+                                    TextSize size, bool bold, Colour colour, float max_menu_height);
 void end_combo_box();
 // Sets the open menu's width (call first inside the menu).
 void set_menu_width(Area& menu, float width);
@@ -213,9 +214,9 @@ void paint_polyline(const Area& area, std::initializer_list<ImVec2> points, Colo
 void paint_circle(const Area& area, ImVec2 centre, float radius, Colour colour);
 void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour colour, float width);
 // Text drawn in full from its top-left corner (not cut); recorded as a label.
-void paint_text(const Area& area, ImVec2 top_left, std::string_view text, float size, bool bold, Colour colour);
+void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSize size, bool bold, Colour colour);
 // Text centred on a point; recorded as a label.
-void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, float size, bool bold,
+void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextSize size, bool bold,
                         Colour colour);
 
 }  // namespace vantorel::ui

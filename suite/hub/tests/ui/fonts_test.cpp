@@ -8,6 +8,7 @@
 
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
+#include "ui/type_scale.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -37,6 +38,24 @@ TEST(FontsTest, EveryPairHoldsEveryGlyphTheScreensNeed) {
       }
     }
   }
+}
+
+TEST(FontsTest, TheAtlasBakesTheTypeScaleAndReportsAPairOffIt) {
+  UiHarness ui;
+  const std::size_t before = ui::unbaked_font_requests();
+  for (const ui::TypeStep& step : ui::type_scale) {
+    for (bool bold : {false, true}) {
+      if (!(bold ? step.bold : step.regular)) continue;
+      EXPECT_FLOAT_EQ(ui::font(step.points, bold)->FontSize, step.points) << step.points << (bold ? " bold" : "");
+    }
+  }
+  EXPECT_EQ(ui::unbaked_font_requests(), before);
+#ifdef NDEBUG
+  // 37 points exist only in the bold face: the regular face is a mistake,
+  // drawn at the nearest size but counted (a debug build stops instead).
+  EXPECT_EQ(ui::font(37, false)->FontSize, 15);
+  EXPECT_EQ(ui::unbaked_font_requests(), before + 1);
+#endif
 }
 
 // The code points of UTF-8 text.

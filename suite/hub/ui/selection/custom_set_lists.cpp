@@ -70,8 +70,8 @@ bool draw_product_tile(const Area& area, Rect tile, const AppState& state, const
   scroll_into_view(background, tile);
 
   paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
-  paint_text(area, {l.name_x, l.name_y}, product.name, 13, true, enabled ? DARK_TEXT : MUTED_TEXT);
-  paint_text(area, {l.second_x, l.second_y}, second, 12, false, MUTED_TEXT);
+  paint_text(area, {l.name_x, l.name_y}, product.name, text_size::body, true, enabled ? DARK_TEXT : MUTED_TEXT);
+  paint_text(area, {l.second_x, l.second_y}, second, text_size::small, false, MUTED_TEXT);
 
   if (selected) {
     paint_rect_outline(area, tile, ACCENT, 1.6f, 7);
@@ -93,8 +93,8 @@ void draw_selection_items(Area& area, const AppState& state, std::optional<std::
     const ChosenLineLayout l = chosen_line_layout(block);
     IdScope scope(product.id);
     paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
-    hover_text(text_in_rect(area, l.name, product.name, 12.5f, true, DARK_TEXT), product.name);
-    text_in_rect(area, l.price, format_price(product.price), 12, false, MUTED_TEXT);
+    hover_text(text_in_rect(area, l.name, product.name, text_size::detail, true, DARK_TEXT), product.name);
+    text_in_rect(area, l.price, format_price(product.price), text_size::small, false, MUTED_TEXT);
     const std::string remove_label = "Убрать «" + product.name + "» из набора";
     const Response remove = filled_button(area, l.remove, "×", SECONDARY_FILL, DARK_TEXT);
     set_accessible_label(remove, remove_label);

@@ -34,13 +34,13 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
   std::string_view caption = "Перейти к заявке";
   Effect effect = Effect::order_set;
   if (quote.whole_suite) {
-    text_in_rect(area, l.offer_line_short, catalog.bundle.name, 14, true, ACCENT);
+    text_in_rect(area, l.offer_line_short, catalog.bundle.name, text_size::body_large, true, ACCENT);
     if (bundle_pending) {
       caption = "Заявка отправлена ↗";
       effect = Effect::account_page;
     }
   } else if (quote.price >= catalog.bundle.price) {
-    wrapped_text_in_rect(area, l.offer_line_tall, bundle_line, 13, SUCCESS);
+    wrapped_text_in_rect(area, l.offer_line_tall, bundle_line, text_size::body, SUCCESS);
     if (bundle_pending || bundle_active) {
       caption = "Открыть кабинет ↗";
       effect = Effect::account_page;
@@ -49,7 +49,7 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
       effect = Effect::order_bundle;
     }
   } else if (quote.offer_name) {
-    hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, 14, true, ACCENT), *quote.offer_name);
+    hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, text_size::body_large, true, ACCENT), *quote.offer_name);
   }
   if (!filled_button(area, l.order_button, caption, ACCENT, WHITE).clicked) return;
   switch (effect) {
@@ -98,11 +98,11 @@ std::vector<std::string> ids_without_pending_order(const std::vector<Product>& p
 
 void draw_discount_line(const Area& area, Rect rect, const Quote& quote) {
   const DiscountLine line = discount_line(quote);
-  text_in_rect(area, rect, line.text, 13, true, line.colour);
+  text_in_rect(area, rect, line.text, text_size::body, true, line.colour);
 }
 
 void draw_subtotal_and_discount(const Area& area, Rect subtotal, Rect discount, const Quote& quote) {
-  text_in_rect(area, subtotal, "По отдельности  " + format_price(quote.subtotal), 13, false, MUTED_TEXT);
+  text_in_rect(area, subtotal, "По отдельности  " + format_price(quote.subtotal), text_size::body, false, MUTED_TEXT);
   draw_discount_line(area, discount, quote);
 }
 
@@ -138,7 +138,7 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     }
   }
 
-  hover_text(text_in_rect(area, l.ladder, ladder, 14, false, MUTED_TEXT), ladder);
+  hover_text(text_in_rect(area, l.ladder, ladder, text_size::body_large, false, MUTED_TEXT), ladder);
   if (status_shown) draw_status_box(area, l.status, app);
 
   if (!catalog.offers.empty()) {
@@ -146,7 +146,7 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     const Preset* matching = find_offer(catalog, app.selection);
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
-            begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, l.offer_menu_height)) {
+            begin_combo_box(combo_area, l.combo, "named-offers", shown, text_size::body_large, true, ACCENT, l.offer_menu_height)) {
       std::optional<ProgramSelection> chosen;
       draw_preset_menu(*menu, l.left_column_width, app, matching, chosen);
       end_combo_box();
@@ -180,9 +180,9 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   paint_rect(area, l.card, WHITE, l.card_radius);
   paint_rect_outline(area, l.card, SEPARATOR, 1, l.card_radius);
   const std::size_t n = app.selection.size();
-  heading(area, l.heading, "Выбрано " + std::to_string(n) + " из " + std::to_string(limit), 19, DARK_TEXT);
+  heading(area, l.heading, "Выбрано " + std::to_string(n) + " из " + std::to_string(limit), text_size::card_heading, DARK_TEXT);
   if (n == 0) {
-    wrapped_text_in_rect(area, l.empty_text, empty_set_text, 14, MUTED_TEXT);
+    wrapped_text_in_rect(area, l.empty_text, empty_set_text, text_size::body_large, MUTED_TEXT);
     return;
   }
 
@@ -205,7 +205,7 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
       draw_subtotal_and_discount(area, l.subtotal, l.discount, *quote);
     }
     const Response price =
-        text_in_rect(area, l.price, format_price(quote->price) + " в месяц", 21, true, DARK_TEXT);
+        text_in_rect(area, l.price, format_price(quote->price) + " в месяц", text_size::section_heading, true, DARK_TEXT);
     mark_live_region(price, false);
     draw_order_row(app, area, l, *quote, slot);
   }

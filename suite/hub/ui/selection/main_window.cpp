@@ -70,8 +70,8 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
   paint_rect(root, l.sidebar, SECONDARY_FILL);
   paint_line(root, ImVec2(l.sidebar_separator_x, l.sidebar.y0), ImVec2(l.sidebar_separator_x, l.sidebar.y1),
              SEPARATOR);
-  heading(root, l.product_heading, "Vantorel", 26, DARK_TEXT);
-  text_in_rect(root, l.product_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", 9.5f, true, MUTED_TEXT);
+  heading(root, l.product_heading, "Vantorel", text_size::sidebar_brand, DARK_TEXT);
+  text_in_rect(root, l.product_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", text_size::sidebar_caption, true, MUTED_TEXT);
 
   // The custom-set page is offered only by a catalog with quantity discounts;
   // while it is shown its item stays, so the selection never points nowhere.
@@ -92,9 +92,9 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
              SEPARATOR);
   paint_circle(root, ImVec2(l.avatar_x, l.avatar_y), l.avatar_radius, ACCENT);
   const std::string& login = signed_in.account.login;
-  paint_text_centred(root, ImVec2(l.avatar_x, l.avatar_y), avatar_letter(login), 15, true, WHITE);
-  text_in_rect(root, l.login, login, 13, true, DARK_TEXT);
-  text_in_rect(root, l.account_caption, "Аккаунт Vantorel", 11, false, MUTED_TEXT);
+  paint_text_centred(root, ImVec2(l.avatar_x, l.avatar_y), avatar_letter(login), text_size::lead, true, WHITE);
+  text_in_rect(root, l.login, login, text_size::body, true, DARK_TEXT);
+  text_in_rect(root, l.account_caption, "Аккаунт Vantorel", text_size::caption, false, MUTED_TEXT);
   if (link_button(root, l.account_link, "Личный кабинет ↗")) slot.set(action::OpenAccountPage{});
   if (link_button(root, l.logout, "Выйти")) slot.set(action::Logout{});
 }
@@ -108,11 +108,11 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   const bool live = signed_in.prices_live;
 
   paint_brand_gradient(root, card.card);
-  text_in_rect(root, card.caption, active ? "МОЯ ПОДПИСКА" : "ЕДИНАЯ ПОДПИСКА", 10, true, LIGHT_TINT);
-  heading(root, card.title, bundle.name, 29, WHITE);
+  text_in_rect(root, card.caption, active ? "МОЯ ПОДПИСКА" : "ЕДИНАЯ ПОДПИСКА", text_size::small_caption, true, LIGHT_TINT);
+  heading(root, card.title, bundle.name, text_size::card_title, WHITE);
   const std::string line = active ? "Все 16 программ до " + format_date(*active) + "."
                                   : "Все 16 программ за " + format_price(bundle.price) + " в месяц.";
-  text_in_rect(root, card.line, line, 14, false, LIGHT_TINT);
+  text_in_rect(root, card.line, line, text_size::body_large, false, LIGHT_TINT);
 
   std::string_view first_text;
   UiAction first_action = action::Refresh{};
@@ -158,8 +158,8 @@ void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
 
   draw_sidebar(app, root, l, slot);
 
-  text_in_rect(root, l.header_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", 10, true, MUTED_TEXT);
-  heading(root, l.title, page.name, 37, DARK_TEXT);
+  text_in_rect(root, l.header_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", text_size::small_caption, true, MUTED_TEXT);
+  heading(root, l.title, page.name, text_size::page_title, DARK_TEXT);
   if (filled_button(root, l.refresh, "Обновить список", WHITE, DARK_TEXT).clicked) slot.set(action::Refresh{});
 
   if (app.page == Page::custom_set) {
@@ -170,7 +170,7 @@ void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
   if (l.card) draw_card(app, root, *l.card, slot);
   if (l.status_box) draw_status_box(root, *l.status_box, app);
 
-  heading(root, l.section_heading, page.section, 21, DARK_TEXT);
+  heading(root, l.section_heading, page.section, text_size::section_heading, DARK_TEXT);
   text_field(root, l.search, "Поиск программ", app.search, false, "Поиск программ");
   // After the field, so the list follows what was typed in this very frame.
   const std::string needle = search_needle(app.search);

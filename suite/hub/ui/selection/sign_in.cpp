@@ -12,15 +12,15 @@ constexpr std::string_view code_key = "Код восстановления";
 
 void draw_brand_panel(const Area& area, const AppState& state, const SignInLayout& l) {
   paint_brand_gradient(area, l.panel);
-  heading(area, l.brand_heading, "Vantorel", 31, WHITE);
+  heading(area, l.brand_heading, "Vantorel", text_size::screen_title, WHITE);
   paint_program_icon(area, l.icon_a, icon_texture(state, brand_icon_program), brand_icon_program, l.icon_a_angle);
   paint_program_icon(area, l.icon_b, icon_texture(state, suite_icon_program), suite_icon_program, l.icon_b_angle);
-  text_in_rect(area, l.workspace_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", 11, true, LIGHT_TINT);
-  heading(area, l.suite_heading, "Весь Vantorel", 32, WHITE);
-  wrapped_text_in_rect(area, l.suite_text, "16 программ для творчества и работы в одной библиотеке.", 15, LIGHT_TINT);
+  text_in_rect(area, l.workspace_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", text_size::caption, true, LIGHT_TINT);
+  heading(area, l.suite_heading, "Весь Vantorel", text_size::display, WHITE);
+  wrapped_text_in_rect(area, l.suite_text, "16 программ для творчества и работы в одной библиотеке.", text_size::lead, LIGHT_TINT);
 }
 
-void label(const Area& area, Rect rect, std::string_view text) { text_in_rect(area, rect, text, 13, true, DARK_TEXT); }
+void label(const Area& area, Rect rect, std::string_view text) { text_in_rect(area, rect, text, text_size::body, true, DARK_TEXT); }
 
 }  // namespace
 
@@ -32,8 +32,8 @@ void draw_sign_in_screen(const Area& area, AppState& state, ActionSlot& slot) {
 
   draw_brand_panel(area, state, l);
 
-  heading(area, l.title, texts.title, 31, DARK_TEXT);
-  wrapped_text_in_rect(area, l.subtitle, texts.subtitle, 14, MUTED_TEXT);
+  heading(area, l.title, texts.title, text_size::screen_title, DARK_TEXT);
+  wrapped_text_in_rect(area, l.subtitle, texts.subtitle, text_size::body_large, MUTED_TEXT);
 
   label(area, l.login_label, login_key);
   const Response login = text_field(area, l.login_field, login_key, state.login, false, "Введите логин");

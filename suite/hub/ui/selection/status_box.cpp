@@ -54,7 +54,7 @@ void draw_status_box(const Area& area, Rect rect, const AppState& state) {
     return;
   }
   spinner(area, l.spinner, ACCENT);
-  text_in_rect(area, l.label, op.busy_label, 13, true, MUTED_TEXT);
+  text_in_rect(area, l.label, op.busy_label, text_size::body, true, MUTED_TEXT);
 }
 
 ImTextureID icon_texture(const AppState& state, std::string_view program_id) {
