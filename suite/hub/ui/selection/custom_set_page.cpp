@@ -108,11 +108,11 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
                           ActionSlot& slot) {
   if (!app.account_state) return;
   const ContentColumn column{left, width, top, height};
-  const bool status_shown = app.operation.has_value() || !app.status_text.empty();
+  auto status_shown = [&app] { return app.operation.has_value() || !app.status_text.empty(); };
   const AccountState& signed_in = *app.account_state;
   const Catalog& catalog = signed_in.catalog;
   const Account& account = signed_in.account;
-  const CustomSetPageLayout l = custom_set_page_layout(column, status_shown, !catalog.offers.empty());
+  CustomSetPageLayout l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
 
   if (!catalog.discounts || !signed_in.prices_live) {
     notice_text(area, l.guard, no_live_prices, true);
@@ -137,14 +137,21 @@ void draw_custom_set_page(AppState& app, const Area& area, float left, float wid
   }
 
   hover_text(text_in_rect(area, l.ladder, ladder, 14, false, MUTED_TEXT), ladder);
-  if (status_shown) draw_status_box(area, app, l.status);
+  // "Выбрать все" may just have emptied the status: the box and everything
+  // below it follow the status as it stands now, not as the frame began.
+  l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
+  if (status_shown()) draw_status_box(area, app, l.status);
 
   if (!catalog.offers.empty()) {
     const Area combo_area = child_ui_at(area, l.combo);
     const Preset* matching = find_offer(catalog, app.selection);
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
+    // Interactive widgets in the 40-point area are 36 high, centred in it.
+    constexpr float kWidgetHeight = 36;
+    const float inset = (l.combo.height() - kWidgetHeight) / 2;
+    const Rect box{l.combo.x0, l.combo.y0 + inset, l.combo.x1, l.combo.y1 - inset};
     if (std::optional<Area> menu =
-            begin_combo_box(combo_area, l.combo, "named-offers", shown, 14, true, ACCENT, 250)) {
+            begin_combo_box(combo_area, box, "named-offers", shown, 14, true, ACCENT, 250)) {
       std::optional<ProgramSelection> chosen;
       draw_preset_menu(*menu, l.L, account, catalog.products, catalog.offers, matching, chosen);
       end_combo_box();

@@ -1,0 +1,28 @@
+#include "ui/outline.h"
+
+#include <algorithm>
+
+#include "ui/semantics.h"
+
+namespace vantorel::ui {
+
+Colour colour_of(ImU32 packed) {
+  return {static_cast<std::uint8_t>(packed >> IM_COL32_R_SHIFT), static_cast<std::uint8_t>(packed >> IM_COL32_G_SHIFT),
+          static_cast<std::uint8_t>(packed >> IM_COL32_B_SHIFT), static_cast<std::uint8_t>(packed >> IM_COL32_A_SHIFT)};
+}
+
+void stroke_band(ImDrawList* draw, Rect outer, ImU32 colour, float width, float outer_radius, bool owned) {
+  // The stroke's centre line lies width/2 inside the edge; AddRect moves the
+  // path half a point further in, so it is given a rect half a point larger.
+  const float in = width / 2 - 0.5f;
+  draw->AddRect(ImVec2(outer.x0 + in, outer.y0 + in), ImVec2(outer.x1 - in, outer.y1 - in), colour,
+                std::max(outer_radius - width / 2, 0.0f), 0, width);
+  DrawnItem item;
+  item.kind = Paint::outline;
+  item.rect = outer;
+  item.colour = colour_of(colour);
+  item.width = width;
+  record_drawn(std::move(item), owned);
+}
+
+}  // namespace vantorel::ui
