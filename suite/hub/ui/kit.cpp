@@ -183,6 +183,9 @@ void fill_rect(Rect rect, ImU32 colour, float radius, bool owned = true) {
   record_drawn(std::move(item), owned);
 }
 
+// Whether the face ImGui draws its own texts in now is the bold one.
+bool bold_face_pushed() { return ImGui::GetFont() == font(ImGui::GetFontSize(), true); }
+
 // Records a text the routine painted: `in` the rect it was placed in, `box`
 // where its glyphs went.
 void record_text(std::string_view text, Rect in, Rect box, float size, bool bold, ImU32 colour, bool cut) {
@@ -866,8 +869,8 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
   }
   const ImVec2 caption_at(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::RenderText(caption_at, begin_of(caption), end_of(caption), false);
-  record_text(caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize, false,
-              ImGui::GetColorU32(ImGuiCol_Text), false);
+  record_text(caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
+              bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text), false);
   if (r.focused) {
     ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
     paint_focus_ring(square);
@@ -989,7 +992,7 @@ Response selectable(Area& area, std::string_view text, bool selected, bool enabl
     const ImVec2 extent = ImGui::CalcTextSize(label.c_str(), label.c_str() + label.size(), false);
     const float y = text_rect.y0 + (text_rect.height() - extent.y) / 2;
     record_text(text, text_rect, Rect{text_rect.x0, y, std::min(text_rect.x0 + extent.x, text_rect.x1), y + extent.y},
-                ImGui::GetFontSize(), ImGui::GetFont() == font(ImGui::GetFontSize(), true),
+                ImGui::GetFontSize(), bold_face_pushed(),
                 ImGui::GetColorU32(disabled ? ImGuiCol_TextDisabled : ImGuiCol_Text), extent.x > text_rect.width());
   }
   r.hovered = ImGui::IsItemHovered() && !disabled;
