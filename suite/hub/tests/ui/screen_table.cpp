@@ -59,7 +59,8 @@ std::string describe(const Expect& e) {
 }
 
 bool matches(const Expect& e, const ui::DrawnItem& d) {
-  if (e.kind != d.kind || !near(e.rect, d.rect)) return false;
+  if (e.kind != d.kind) return false;
+  if (e.corner ? !(near(e.rect.x0, d.rect.x0) && near(e.rect.y0, d.rect.y0)) : !near(e.rect, d.rect)) return false;
   if (e.colour && *e.colour != d.colour) return false;
   if (e.kind == Paint::text) {
     return d.text == e.text && near(d.size, e.size) && d.bold == e.bold && (!e.top || near(*e.top, d.box.y0)) &&
@@ -81,6 +82,12 @@ Expect text(std::string text, ui::Rect rect, float size, bool bold, std::optiona
   return e;
 }
 
+Expect text_at(std::string text, float x, float y, float size, bool bold, ui::Colour colour) {
+  Expect e = vantorel::testing::text(std::move(text), ui::Rect{x, y, x, y}, size, bold, colour);
+  e.corner = true;
+  return e;
+}
+
 Expect fill(ui::Rect rect, ui::Colour colour) {
   Expect e;
   e.kind = Paint::fill;
@@ -89,8 +96,9 @@ Expect fill(ui::Rect rect, ui::Colour colour) {
   return e;
 }
 
-Expect outline(ui::Rect rect, ui::Colour colour, float width) {
-  Expect e = fill(rect, colour);
+Expect outline(ui::Rect rect, std::optional<ui::Colour> colour, float width) {
+  Expect e = fill(rect, ui::Colour{});
+  e.colour = colour;
   e.kind = Paint::outline;
   e.size = width;
   return e;

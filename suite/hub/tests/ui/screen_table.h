@@ -24,11 +24,14 @@ struct Expect {
   // text: where its first line starts, and whether its end is cut.
   std::optional<float> top;
   std::optional<bool> cut;
+  bool corner = false;  // only the rect's top-left corner counts (a text drawn in full from a point)
 };
 
 Expect text(std::string text, ui::Rect rect, float size, bool bold, std::optional<ui::Colour> colour);
+// A text drawn in full from its top-left corner.
+Expect text_at(std::string text, float x, float y, float size, bool bold, ui::Colour colour);
 Expect fill(ui::Rect rect, ui::Colour colour);
-Expect outline(ui::Rect rect, ui::Colour colour, float width);
+Expect outline(ui::Rect rect, std::optional<ui::Colour> colour, float width);
 Expect line(float x0, float y0, float x1, float y1, ui::Colour colour, float width = 1);
 Expect spinner(ui::Rect rect, ui::Colour colour);
 
