@@ -15,11 +15,13 @@ void stroke_band(ImDrawList* draw, Rect outer, ImU32 colour, float width, float 
   // The stroke's centre line lies width/2 inside the edge; AddRect moves the
   // path half a point further in, so it is given a rect half a point larger.
   const float in = width / 2 - 0.5f;
-  draw->AddRect(ImVec2(outer.x0 + in, outer.y0 + in), ImVec2(outer.x1 - in, outer.y1 - in), colour,
-                std::max(outer_radius - width / 2, 0.0f), 0, width);
+  const ImVec2 min(outer.x0 + in, outer.y0 + in), max(outer.x1 - in, outer.y1 - in);
+  draw->AddRect(min, max, colour, std::max(outer_radius - width / 2, 0.0f), 0, width);
+  // Recorded from what ImGui was given, so a wrong offset shows in the record.
+  const float reach = 0.5f - width / 2;  // from the rect given to the band's outer edge
   DrawnItem item;
   item.kind = Paint::outline;
-  item.rect = outer;
+  item.rect = Rect{min.x + reach, min.y + reach, max.x - reach, max.y - reach};
   item.colour = colour_of(colour);
   item.width = width;
   record_drawn(std::move(item), owned);
