@@ -16,7 +16,7 @@ struct SemVer {
   std::uint64_t patch = 0;
   // Dot-separated identifiers after "-"; empty for a release.
   std::vector<std::string> pre_release;
-  // Dot-separated identifiers after "+"; no part in the precedence, but the
+  // Dot-separated identifiers after "+"; not in the precedence, but the
   // last key of the update order.
   std::vector<std::string> build;
 };
@@ -37,7 +37,7 @@ inline bool is_semver(std::string_view text) { return parse_semver(text).has_val
 std::weak_ordering compare_precedence(const SemVer& a, const SemVer& b);
 
 // The order in which builds replace one another: precedence first, then the
-// build metadata, identifier by identifier like the pre-release part (numeric
+// build metadata, identifier by identifier like the pre-release identifiers (numeric
 // ones by value, below alphanumeric ones, a shorter prefix list first), no
 // metadata before any. A republished "1.2.0+build.2" thus replaces "+build.1".
 std::weak_ordering compare_release_order(const SemVer& a, const SemVer& b);

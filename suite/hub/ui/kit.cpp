@@ -1037,11 +1037,11 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   fill_rect(bar, ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
   if (f > 0) {
     ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
-    DrawnItem part;
-    part.kind = Paint::fill;
-    part.rect = Rect{bar.x0, bar.y0, bar.x0 + bar.width() * f, bar.y1};
-    part.colour = colour_of(ImGui::GetColorU32(fill.packed()));
-    record_drawn(std::move(part));
+    DrawnItem done;
+    done.kind = Paint::fill;
+    done.rect = Rect{bar.x0, bar.y0, bar.x0 + bar.width() * f, bar.y1};
+    done.colour = colour_of(ImGui::GetColorU32(fill.packed()));
+    record_drawn(std::move(done));
   }
   paint_style_border(bar, rounding);
   // The text is white where it lies on the fill and dark beside it.
