@@ -22,11 +22,6 @@ using ui::Rect;
 
 const ImVec2 kSizes[] = {ImVec2(1110, 750), ImVec2(840, 584)};
 
-void add_button(Table& t, Rect r, const std::string& caption, ui::Colour fill_colour, ui::Colour caption_colour) {
-  t.push_back(fill(r, fill_colour));
-  if (fill_colour == ui::WHITE) t.push_back(outline(r, ui::BUTTON_BORDER, 1));
-  if (!caption.empty()) t.push_back(text(caption, r, 13, true, caption_colour));
-}
 
 TEST(CustomSetTable, AnOfferPricedLikeTheBundleOffersTheBundle) {
   for (const ImVec2 size : kSizes) {

@@ -38,11 +38,6 @@ Column column_of(float W) {
   return c;
 }
 
-void add_button(Table& t, Rect r, const std::string& caption, ui::Colour fill_colour, ui::Colour caption_colour) {
-  t.push_back(fill(r, fill_colour));
-  if (fill_colour == ui::WHITE) t.push_back(outline(r, ui::BUTTON_BORDER, 1));
-  t.push_back(text(caption, r, 13, true, caption_colour));
-}
 
 // The sidebar and the header, the same on every page.
 Table frame_table(float W, float H, int page) {

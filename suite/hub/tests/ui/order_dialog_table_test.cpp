@@ -22,10 +22,6 @@ const ImVec2 kSizes[] = {ImVec2(1110, 750), ImVec2(840, 584)};
 
 Rect at(float x, float y, float w, float h) { return Rect::from_size(x, y, w, h); }
 
-void add_button(Table& t, Rect r, const std::string& caption, ui::Colour fill_colour, ui::Colour caption_colour) {
-  t.push_back(fill(r, fill_colour));
-  t.push_back(text(caption, r, 13, true, caption_colour));
-}
 
 void add_card(Table& t, Rect card) {
   t.push_back(fill(card, ui::WHITE));

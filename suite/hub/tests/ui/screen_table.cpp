@@ -118,6 +118,13 @@ Expect spinner(ui::Rect rect, ui::Colour colour) {
   return e;
 }
 
+void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Colour fill_colour,
+                ui::Colour caption_colour) {
+  table.push_back(fill(rect, fill_colour));
+  if (fill_colour == ui::WHITE) table.push_back(outline(rect, ui::BUTTON_BORDER, 1));
+  if (!caption.empty()) table.push_back(text(caption, rect, 13, true, caption_colour));
+}
+
 std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table) {
   std::vector<std::string> differences;
   for (const Expect& e : table) {

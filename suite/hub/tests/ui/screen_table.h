@@ -37,6 +37,11 @@ Expect spinner(ui::Rect rect, ui::Colour colour);
 
 using Table = std::vector<Expect>;
 
+// A filled button: its fill, the 1-point border a white one has, its caption
+// (13 points, bold) when it has one.
+void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Colour fill_colour,
+                ui::Colour caption_colour);
+
 // One line per row of the table the frame does not show as stated.
 std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table);
 
