@@ -33,17 +33,32 @@ std::optional<std::vector<std::string>> split_identifiers(std::string_view s) {
   }
 }
 
+std::string_view without_leading_zeros(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
 std::weak_ordering compare_identifier(const std::string& a, const std::string& b) {
   const bool a_num = all_digits(a);
   const bool b_num = all_digits(b);
   if (a_num && b_num) {
-    // No leading zeros, so the longer number is the larger; this also orders
-    // numbers beyond 64 bits correctly.
-    if (a.size() != b.size()) return a.size() <=> b.size();
-    return a.compare(b) <=> 0;
+    // Without leading zeros (build metadata may carry them) the longer number
+    // is the larger; this also orders numbers beyond 64 bits correctly.
+    const std::string_view x = without_leading_zeros(a), y = without_leading_zeros(b);
+    if (x.size() != y.size()) return x.size() <=> y.size();
+    return x.compare(y) <=> 0;
   }
   if (a_num != b_num) return a_num ? std::weak_ordering::less : std::weak_ordering::greater;
   return a.compare(b) <=> 0;
+}
+
+// Identifier lists left to right; a list that is a prefix of the other comes first.
+std::weak_ordering compare_identifiers(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (auto c = compare_identifier(a[i], b[i]); c != 0) return c;
+  }
+  return a.size() <=> b.size();
 }
 
 }  // namespace
@@ -90,11 +105,13 @@ std::weak_ordering compare_precedence(const SemVer& a, const SemVer& b) {
     // A release outranks any of its pre-releases.
     return a.pre_release.empty() <=> b.pre_release.empty();
   }
-  const std::size_t n = std::min(a.pre_release.size(), b.pre_release.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (auto c = compare_identifier(a.pre_release[i], b.pre_release[i]); c != 0) return c;
-  }
-  return a.pre_release.size() <=> b.pre_release.size();
+  return compare_identifiers(a.pre_release, b.pre_release);
+}
+
+std::weak_ordering compare_release_order(const SemVer& a, const SemVer& b) {
+  if (auto c = compare_precedence(a, b); c != 0) return c;
+  if (a.build.empty() || b.build.empty()) return b.build.empty() <=> a.build.empty();
+  return compare_identifiers(a.build, b.build);
 }
 
 }  // namespace vantorel

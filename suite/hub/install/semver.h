@@ -16,7 +16,8 @@ struct SemVer {
   std::uint64_t patch = 0;
   // Dot-separated identifiers after "-"; empty for a release.
   std::vector<std::string> pre_release;
-  // Dot-separated identifiers after "+"; no part in the order.
+  // Dot-separated identifiers after "+"; not in the precedence, but the
+  // last key of the update order.
   std::vector<std::string> build;
 };
 
@@ -34,5 +35,11 @@ inline bool is_semver(std::string_view text) { return parse_semver(text).has_val
 // first when it is a prefix of the other. Build metadata is ignored, so two
 // versions that differ only there are equivalent.
 std::weak_ordering compare_precedence(const SemVer& a, const SemVer& b);
+
+// The order in which builds replace one another: precedence first, then the
+// build metadata, identifier by identifier like the pre-release identifiers (numeric
+// ones by value, below alphanumeric ones, a shorter prefix list first), no
+// metadata before any. A republished "1.2.0+build.2" thus replaces "+build.1".
+std::weak_ordering compare_release_order(const SemVer& a, const SemVer& b);
 
 }  // namespace vantorel

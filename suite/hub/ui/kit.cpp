@@ -13,6 +13,7 @@
 #include "ui/context_memory.h"
 #include "ui/fonts.h"
 #include "ui/glyphs.h"
+#include "ui/outline.h"
 #include "ui/style.h"
 
 namespace vantorel::ui {
@@ -168,10 +169,35 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   return r;
 }
 
-// The focus ring: the rect grown by 2, stroked 2 points wide outside that.
-void paint_focus_ring(Rect rect) {
-  const Rect ring = grow(rect, 2 + 1);  // centred stroke: half its width further out
-  window()->DrawList->AddRect(min_of(ring), max_of(ring), ACCENT.packed(), kRingRadius + 1, 0, 2);
+// The focus ring: 2 points wide, from 2 to 4 points outside the rect.
+void paint_focus_ring(Rect rect) { stroke_ring(window()->DrawList, rect, ACCENT.packed(), 2, 2, kRingRadius); }
+
+// A filled rect, recorded with the colour it was painted in.
+void fill_rect(Rect rect, ImU32 colour, float radius, bool owned = true) {
+  window()->DrawList->AddRectFilled(min_of(rect), max_of(rect), colour, radius);
+  DrawnItem item;
+  item.kind = Paint::fill;
+  item.rect = rect;
+  item.colour = colour_of(colour);
+  record_drawn(std::move(item), owned);
+}
+
+// Whether the face ImGui draws its own texts in now is the bold one.
+bool bold_face_pushed() { return ImGui::GetFont() == font(ImGui::GetFontSize(), true); }
+
+// Records a text the routine painted: `in` the rect it was placed in, `box`
+// where its glyphs went.
+void record_text(std::string_view text, Rect in, Rect box, float size, bool bold, ImU32 colour, bool cut) {
+  DrawnItem item;
+  item.kind = Paint::text;
+  item.rect = in;
+  item.box = box;
+  item.colour = colour_of(colour);
+  item.size = size;
+  item.bold = bold;
+  item.cut = cut;
+  item.text = std::string(text);
+  record_drawn(std::move(item), true);
 }
 
 SemanticNode& record_widget(Role role, std::string_view label, const Response& r, bool disabled) {
@@ -223,6 +249,9 @@ void draw_label_text(const Area& area, Rect rect, std::string_view text, float s
   ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
                             begin_of(text), end_of(text), &extent);
   ImGui::PopStyleColor();
+  const bool cut = !first_line.empty() || extent.x > rect.width();
+  record_text(text, rect, Rect{rect.x0, y, std::min(rect.x0 + extent.x, rect.x1), y + extent.y}, size, bold,
+              colour.packed(), cut);
 }
 
 Response label_response(const Area& area, Rect rect, Role role, std::string_view text) {
@@ -234,6 +263,46 @@ Response label_response(const Area& area, Rect rect, Role role, std::string_view
   r.id = ImHashData(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
   record_widget(role, text, r, area_disabled(area));
   return r;
+}
+
+// The lines of `text` wrapped at `wrap` points as ImGui wraps them (at blanks,
+// a word wider than the line broken where it must), line breaks kept.
+std::vector<std::string> wrap_lines(ImFont* face, float size, std::string_view text, float wrap) {
+  std::vector<std::string> lines;
+  const float scale = size / face->FontSize;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t newline = text.find('\n', start);
+    const std::string_view paragraph = text.substr(start, newline == std::string_view::npos ? newline : newline - start);
+    const char* s = begin_of(paragraph);
+    const char* end = end_of(paragraph);
+    do {
+      const char* eol = s < end ? face->CalcWordWrapPositionA(scale, s, end, wrap) : end;
+      if (eol <= s && s < end) {
+        unsigned int c = 0;
+        eol = s + ImTextCharFromUtf8(&c, s, end);
+      }
+      std::string_view line(s, static_cast<std::size_t>(eol - s));
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+      lines.emplace_back(line);
+      s = eol;
+      while (s < end && (*s == ' ' || *s == '\t')) ++s;
+    } while (s < end);
+    if (newline == std::string_view::npos) return lines;
+    start = newline + 1;
+  }
+}
+
+// `line` with an ellipsis after it, shortened at its end until both fit `width`.
+std::string with_ellipsis(ImFont* face, float size, std::string line, float width) {
+  auto fits = [&](const std::string& t) { return face->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x <= width; };
+  while (!line.empty() && !fits(line + "…")) {
+    std::size_t last = line.size() - 1;  // the last character's first byte
+    while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80) --last;
+    line.resize(last);
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "…";
 }
 
 std::uint8_t tint_channel(std::uint8_t target, std::uint8_t channel) {
@@ -261,17 +330,12 @@ int limit_field_text(ImGuiInputTextCallbackData* data) {
 // track): the style's border colour, 1 point inside, since the light scheme
 // puts white frames on a near-white window without one.
 void paint_style_border(Rect rect, float rounding) {
-  const Rect edge = grow(rect, -0.5f);
-  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ImGuiCol_Border),
-                              std::max(rounding - 0.5f, 0.0f), 0, 1);
+  stroke_inside(window()->DrawList, rect, ImGui::GetColorU32(ImGuiCol_Border), 1, rounding);
 }
 
 // The hub's outline of a hovered or held toolkit widget (see style.h).
 void paint_state_outline(Rect rect, float rounding) {
-  const float inset = kStateOutlineWidth / 2;
-  const Rect edge = grow(rect, -inset);
-  window()->DrawList->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32(ACCENT.packed()),
-                              std::max(rounding - inset, 0.0f), 0, kStateOutlineWidth);
+  stroke_inside(window()->DrawList, rect, ImGui::GetColorU32(ACCENT.packed()), kStateOutlineWidth, rounding);
 }
 
 std::vector<bool>& scroll_disabled() { return memory().scroll_disabled; }
@@ -492,21 +556,21 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
   const Colour shown = hover_look ? hover_fill(fill) : fill;
   // GetColorU32 applies the disabled fade of the style.
   auto faded = [](Colour c) { return ImGui::GetColorU32(c.packed()); };
-  draw->AddRectFilled(min_of(rect), max_of(rect), faded(shown), kButtonRadius);
+  fill_rect(rect, faded(shown), kButtonRadius);
   if (hover_look) {
-    const Rect edge = grow(rect, -0.7f);
-    draw->AddRect(min_of(edge), max_of(edge), faded(ACCENT), kButtonRadius - 0.7f, 0, 1.4f);
+    stroke_inside(draw, rect, faded(ACCENT), 1.4f, kButtonRadius);
   } else if (fill == WHITE) {
-    const Rect edge = grow(rect, -0.5f);
-    draw->AddRect(min_of(edge), max_of(edge), faded(BUTTON_BORDER), kButtonRadius - 0.5f, 0, 1);
+    stroke_inside(draw, rect, faded(BUTTON_BORDER), 1, kButtonRadius);
   }
   if (!text.empty()) {
     note_drawn_text(text);
     const FontScope face(kCaptionSize, true);
     const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
-    const ImVec2 at(rect.x0 + (rect.width() - extent.x) / 2, rect.y0 + (rect.height() - extent.y) / 2);
-    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(std::round(at.x), std::round(at.y)),
-                  faded(text_colour), begin_of(text), end_of(text));
+    const ImVec2 at(std::round(rect.x0 + (rect.width() - extent.x) / 2),
+                    std::round(rect.y0 + (rect.height() - extent.y) / 2));
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, faded(text_colour), begin_of(text), end_of(text));
+    record_text(text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, faded(text_colour),
+                false);
   }
   if (r.focused) {
     ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
@@ -532,9 +596,17 @@ static Response link_button_response(const Area& area, Rect rect, std::string_vi
   const ImU32 colour = ImGui::GetColorU32(ACCENT.packed());
   const ImVec2 at(std::round(text_rect.x0), std::round(text_rect.y0));
   draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(text), end_of(text));
+  record_text(text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, colour,
+              extent.x > rect.width());
   if (r.hovered || r.focused) {
     const float y = std::round(at.y + extent.y) - 0.5f;
     draw->AddLine(ImVec2(at.x, y), ImVec2(at.x + text_rect.width(), y), colour, 1);
+    DrawnItem underline;
+    underline.kind = Paint::line;
+    underline.rect = Rect{at.x, y, at.x + text_rect.width(), y};
+    underline.colour = colour_of(colour);
+    underline.width = 1;
+    record_drawn(std::move(underline));
   }
   if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (r.focused) {
@@ -565,12 +637,9 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   const Area child = child_ui_at(area, rect);
   {
     const Clip clip(child);
-    ImDrawList* draw = window()->DrawList;
-    draw->AddRectFilled(min_of(rect), max_of(rect), ImGui::GetColorU32(WHITE.packed()), kFieldRadius);
-    const float width = focused_at_start ? 1.8f : 1.0f;
-    const Rect edge = grow(rect, -width / 2);
-    draw->AddRect(min_of(edge), max_of(edge), ImGui::GetColorU32((focused_at_start ? ACCENT : FIELD_BORDER).packed()),
-                  kFieldRadius - width / 2, 0, width);
+    fill_rect(rect, ImGui::GetColorU32(WHITE.packed()), kFieldRadius);
+    stroke_inside(window()->DrawList, rect, ImGui::GetColorU32((focused_at_start ? ACCENT : FIELD_BORDER).packed()),
+                  focused_at_start ? 1.8f : 1.0f, kFieldRadius);
   }
   const Rect inner{rect.x0 + 12, rect.y0 + 3, rect.x1 - 12, rect.y1 - 3};
   const Area inner_area = child_ui_at(area, inner);
@@ -584,7 +653,8 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   ImGui::PushStyleColor(ImGuiCol_Text, DARK_TEXT.packed());
   ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
   const float line = ImGui::GetFontSize();
-  ImGui::SetCursorScreenPos(ImVec2(inner.x0, inner.y0 + (inner.height() - line) / 2));
+  const ImVec2 text_at(inner.x0, inner.y0 + (inner.height() - line) / 2);
+  ImGui::SetCursorScreenPos(text_at);
   ImGui::SetNextItemWidth(at_least_one(inner.width()));
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
   if (password) flags |= ImGuiInputTextFlags_Password;
@@ -604,6 +674,23 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags, limit_field_text);
   ImGui::PopID();
   r.id = ImGui::GetItemID();
+  {
+    // What the edit shows: the hint while empty (in the style's disabled
+    // text colour), else the text, every character a bullet when masked.
+    const bool hinting = text.empty();
+    std::string shown = hinting ? hint_text : text;
+    if (password && !hinting) {
+      std::string bullets;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) bullets += "*";
+      }
+      shown = std::move(bullets);
+    }
+    const float shown_width = ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size(), false).x;
+    record_text(shown, inner, Rect::from_size(text_at.x, text_at.y, std::min(shown_width, inner.width()), line),
+                kFieldTextSize, false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text),
+                shown_width > inner.width());
+  }
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   r.focused = g.ActiveId == r.id;
@@ -626,17 +713,37 @@ Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextSi
 
 Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
   note_drawn_text(text);
+  bool cut = false;
   {
     const Area child = child_ui_at(area, rect);
     const Clip clip(child);
     ImFont* face = font(size, false);
     const float wrap = at_least_one(rect.width());
-    const ImVec2 extent = face->CalcTextSizeA(size, FLT_MAX, wrap, begin_of(text), end_of(text));
-    const float y = rect.y0 + (rect.height() - extent.y) / 2;
-    window()->DrawList->AddText(face, size, ImVec2(rect.x0, std::round(y)), colour.packed(), begin_of(text),
-                                end_of(text), wrap);
+    std::vector<std::string> lines = wrap_lines(face, size, text, wrap);
+    // A text taller than its rect starts at the top, so it reads from its
+    // first word, and shows as many whole lines as fit, the last one ending
+    // in an ellipsis; one that fits is centred.
+    const auto fitting = static_cast<std::size_t>(std::max(1.0f, std::floor(rect.height() / size)));
+    cut = lines.size() > fitting;
+    if (cut) {
+      lines.resize(fitting);
+      lines.back() = with_ellipsis(face, size, lines.back(), wrap);
+    }
+    const float height = size * static_cast<float>(lines.size());
+    const float top = cut ? rect.y0 : std::round(rect.y0 + (rect.height() - height) / 2);
+    float widest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      window()->DrawList->AddText(face, size, ImVec2(rect.x0, top + size * static_cast<float>(i)), colour.packed(),
+                                  line.data(), line.data() + line.size());
+      widest = std::max(widest, face->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x);
+    }
+    record_text(text, rect, Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, false,
+                colour.packed(), cut);
   }
-  return label_response(area, rect, Role::label, text);
+  const Response r = label_response(area, rect, Role::label, text);
+  if (cut) hover_text(r, text);
+  return r;
 }
 
 void heading(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
@@ -713,7 +820,7 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
                                          : r.hovered       ? ImGuiCol_FrameBgHovered
                                                            : ImGuiCol_FrameBg);
   const Rect square = Rect::from_size(rect.x0, top, box, box);
-  ImGui::RenderFrame(min_of(square), max_of(square), frame, false, style.FrameRounding);
+  fill_rect(square, frame, style.FrameRounding);
   if (r.hovered || held) {
     paint_state_outline(square, style.FrameRounding);
   } else {
@@ -724,8 +831,10 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
     ImGui::RenderCheckMark(window()->DrawList, ImVec2(square.x0 + pad, square.y0 + pad),
                            ImGui::GetColorU32(ImGuiCol_CheckMark), box - pad * 2);
   }
-  ImGui::RenderText(ImVec2(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2),
-                    begin_of(caption), end_of(caption), false);
+  const ImVec2 caption_at(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2);
+  ImGui::RenderText(caption_at, begin_of(caption), end_of(caption), false);
+  record_text(caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
+              bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text), false);
   if (r.focused) {
     ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false);
     paint_focus_ring(square);
@@ -781,8 +890,11 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
     ImFont* face = font(size, bold);
     const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
     const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
-    box_draw->AddText(face, size, ImVec2(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2)),
-                      ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
+    const ImVec2 at(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2));
+    box_draw->AddText(face, size, at, ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
+    const float shown_width = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(shown), end_of(shown)).x;
+    record_text(shown, rect, Rect{at.x, at.y, std::min(at.x + shown_width, clip.z), at.y + text_height}, size, bold,
+                ImGui::GetColorU32(colour.packed()), at.x + shown_width > clip.z);
   }
   Response r;
   r.id = id;
@@ -837,8 +949,16 @@ Response selectable(Area& area, std::string_view text, bool selected, bool enabl
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
   r.rect = rect_of(ctx().LastItemData.Rect);
-  ImGui::RenderTextClippedEx(window()->DrawList, ImVec2(r.rect.x0 + 8, r.rect.y0), ImVec2(r.rect.x1 - 8, r.rect.y1),
-                             label.c_str(), label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  const Rect text_rect{r.rect.x0 + 8, r.rect.y0, r.rect.x1 - 8, r.rect.y1};
+  ImGui::RenderTextClippedEx(window()->DrawList, min_of(text_rect), max_of(text_rect), label.c_str(),
+                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
+  {
+    const ImVec2 extent = ImGui::CalcTextSize(label.c_str(), label.c_str() + label.size(), false);
+    const float y = text_rect.y0 + (text_rect.height() - extent.y) / 2;
+    record_text(text, text_rect, Rect{text_rect.x0, y, std::min(text_rect.x0 + extent.x, text_rect.x1), y + extent.y},
+                ImGui::GetFontSize(), bold_face_pushed(),
+                ImGui::GetColorU32(disabled ? ImGuiCol_TextDisabled : ImGuiCol_Text), extent.x > text_rect.width());
+  }
   r.hovered = ImGui::IsItemHovered() && !disabled;
   if (r.hovered || ImGui::IsItemActive()) paint_state_outline(r.rect, 0);
   r.focused = has_keyboard_focus(r.id);
@@ -856,6 +976,12 @@ void spinner(const Area& area, Rect rect, Colour colour) {
   const float start = static_cast<float>(ImGui::GetTime()) * IM_PI * 2;
   draw->PathArcTo(centre, std::max(radius, 1.0f), start, start + IM_PI * 1.5f, 24);
   draw->PathStroke(colour.packed(), 0, 2.5f);
+  DrawnItem item;
+  item.kind = Paint::spinner;
+  item.rect = rect;
+  item.colour = colour;
+  item.width = 2.5f;
+  record_drawn(std::move(item));
   SemanticNode node;
   node.role = Role::busy_indicator;
   node.rect = rect;
@@ -872,8 +998,15 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   const Rect bar{rect.x0, top, rect.x1, top + height};
   const float rounding = std::min(ImGui::GetStyle().FrameRounding, height / 2);
   const float f = std::clamp(fraction, 0.0f, 1.0f);
-  draw->AddRectFilled(min_of(bar), max_of(bar), ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
-  if (f > 0) ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+  fill_rect(bar, ImGui::GetColorU32(ImGuiCol_FrameBg), rounding);
+  if (f > 0) {
+    ImGui::RenderRectFilledRangeH(draw, im(bar), ImGui::GetColorU32(fill.packed()), 0.0f, f, rounding);
+    DrawnItem done;
+    done.kind = Paint::fill;
+    done.rect = Rect{bar.x0, bar.y0, bar.x0 + bar.width() * f, bar.y1};
+    done.colour = colour_of(ImGui::GetColorU32(fill.packed()));
+    record_drawn(std::move(done));
+  }
   paint_style_border(bar, rounding);
   // The text is white where it lies on the fill and dark beside it.
   ImFont* face = font(13, false);
@@ -884,6 +1017,8 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
   draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
   draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
+  record_text(text, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
+              ImGui::GetColorU32((f >= 1 ? WHITE : DARK_TEXT).packed()), false);
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);
@@ -896,19 +1031,23 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
 
 void paint_rect(const Area& area, Rect rect, Colour fill, float radius) {
   const Clip clip(area);
-  window()->DrawList->AddRectFilled(min_of(rect), max_of(rect), fill.packed(), radius);
+  fill_rect(rect, fill.packed(), radius, false);
 }
 
 void paint_rect_outline(const Area& area, Rect rect, Colour colour, float width, float radius) {
   const Clip clip(area);
-  const Rect edge = grow(rect, -width / 2);
-  window()->DrawList->AddRect(min_of(edge), max_of(edge), colour.packed(), std::max(radius - width / 2, 0.0f), 0,
-                              width);
+  stroke_inside(window()->DrawList, rect, colour.packed(), width, radius, false);
 }
 
 void paint_line(const Area& area, ImVec2 from, ImVec2 to, Colour colour, float width) {
   const Clip clip(area);
   window()->DrawList->AddLine(from, to, colour.packed(), width);
+  DrawnItem item;
+  item.kind = Paint::line;
+  item.rect = Rect{from.x, from.y, to.x, to.y};
+  item.colour = colour;
+  item.width = width;
+  record_drawn(std::move(item), false);
 }
 
 void paint_polyline(const Area& area, std::initializer_list<ImVec2> points, Colour colour, float width) {
@@ -919,6 +1058,11 @@ void paint_polyline(const Area& area, std::initializer_list<ImVec2> points, Colo
 void paint_circle(const Area& area, ImVec2 centre, float radius, Colour colour) {
   const Clip clip(area);
   window()->DrawList->AddCircleFilled(centre, radius, colour.packed(), 0);
+  DrawnItem item;
+  item.kind = Paint::fill;
+  item.rect = Rect{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
+  item.colour = colour;
+  record_drawn(std::move(item), false);
 }
 
 void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour colour, float width) {
@@ -931,6 +1075,8 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSi
   const Clip clip(area);
   window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
+  const Rect box = Rect::from_size(top_left.x, top_left.y, extent.x, extent.y);
+  record_text(text, box, box, size, bold, colour.packed(), false);
   label_response(area, Rect::from_size(top_left.x, top_left.y, extent.x, extent.y), Role::label, text);
 }
 

@@ -3,7 +3,8 @@
 // from, mapped once onto ImGui. Every routine draws into a rectangle its caller
 // computes each frame, keeps nothing between frames beyond what ImGui keeps
 // under a widget id, hands every text it draws to note_drawn_text, and records
-// one node of the frame's semantic tree (semantics.h).
+// one node of the frame's semantic tree with what it painted beside it
+// (semantics.h).
 //
 // Arguments come in one order: area, rectangle, content, style.
 //
@@ -158,7 +159,9 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
 
 // One line of text, cut with an ellipsis when it does not fit.
 Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, bool bold, Colour colour);
-// Regular text wrapped at the rect's width.
+// Regular text wrapped at the rect's width, centred in the rect when it fits;
+// a text taller than the rect starts at its top and its last shown line ends
+// in an ellipsis, the whole text kept in the node and shown on hover.
 Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour);
 // A bold one-line label that assistive technology reads as a heading.
 void heading(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour);

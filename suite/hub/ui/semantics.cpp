@@ -7,6 +7,9 @@
 namespace vantorel::ui {
 namespace {
 
+// Marks an item painted by a routine whose node is not recorded yet.
+constexpr int kAwaitingNode = -2;
+
 struct FrameTree {
   SemanticTree tree;
   void new_frame() { tree.clear(); }
@@ -74,12 +77,35 @@ std::vector<const SemanticNode*> SemanticTree::labelled(std::string_view label) 
   return out;
 }
 
-SemanticNode& SemanticTree::add(SemanticNode node) { return nodes_.emplace_back(std::move(node)); }
+SemanticNode& SemanticTree::add(SemanticNode node) {
+  const int index = static_cast<int>(nodes_.size());
+  for (std::size_t i = unowned_from_; i < drawn_.size(); ++i) {
+    if (drawn_[i].node == kAwaitingNode) drawn_[i].node = index;
+  }
+  unowned_from_ = drawn_.size();
+  return nodes_.emplace_back(std::move(node));
+}
+
+void SemanticTree::add_drawn(DrawnItem item, bool owned) {
+  item.node = owned ? kAwaitingNode : -1;
+  drawn_.push_back(std::move(item));
+}
+
+std::vector<const DrawnItem*> SemanticTree::drawn_for(const SemanticNode& node) const {
+  std::vector<const DrawnItem*> out;
+  const int index = static_cast<int>(&node - nodes_.data());
+  for (const DrawnItem& item : drawn_) {
+    if (item.node == index) out.push_back(&item);
+  }
+  return out;
+}
 
 const SemanticTree& frame_semantics() { return tree_of_current_frame(); }
 
 SemanticNode& record_node(SemanticNode node) { return tree_of_current_frame().add(std::move(node)); }
 
 SemanticNode* node_of(ImGuiID id) { return tree_of_current_frame().find_id(id); }
+
+void record_drawn(DrawnItem item, bool owned) { tree_of_current_frame().add_drawn(std::move(item), owned); }
 
 }  // namespace vantorel::ui

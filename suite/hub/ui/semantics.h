@@ -8,10 +8,12 @@
 // One tree per ImGui context; a new ImGui frame starts an empty tree.
 #include <imgui.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/palette.h"
 #include "ui/rect.h"
 
 namespace vantorel::ui {
@@ -50,6 +52,30 @@ struct SemanticNode {
   bool hovered = false;
 };
 
+// What a routine painted, as a person would describe it: a text with its
+// face, size and colour, a filled shape, an outline or a line. Recorded in
+// painting order beside the nodes, so a test can hold a screen against the
+// look it should have without reading pixels.
+enum class Paint { text, fill, outline, line, spinner };
+
+struct DrawnItem {
+  Paint kind = Paint::fill;
+  // text: the rect the text was placed in (a label's rect, a field's inner
+  // rect, a button's rect); fill: the filled rect; outline: the band's outer
+  // edge (the band runs `width` points inwards from it); line: from (x0, y0)
+  // to (x1, y1); spinner: the square it turns in.
+  Rect rect;
+  // text: where its glyphs went (top-left, measured extent, cut at the rect).
+  Rect box;
+  Colour colour;
+  float width = 0;   // outline and line: stroke width
+  float size = 0;    // text: font size in points
+  bool bold = false;
+  bool cut = false;  // text: its end was cut off with an ellipsis
+  std::string text;  // text: what was drawn (a masked field: its bullets)
+  int node = -1;     // index of the node it belongs to; -1 for bare painter shapes
+};
+
 class SemanticTree {
  public:
   const std::vector<SemanticNode>& nodes() const { return nodes_; }
@@ -62,12 +88,27 @@ class SemanticTree {
   // Every node whose label is exactly `label`, any role.
   std::vector<const SemanticNode*> labelled(std::string_view label) const;
 
-  void clear() { nodes_.clear(); }
+  // Everything painted in this frame, in painting order.
+  const std::vector<DrawnItem>& drawn() const { return drawn_; }
+  // The items painted for one node (the routine's own shapes and texts).
+  std::vector<const DrawnItem*> drawn_for(const SemanticNode& node) const;
+
+  void clear() {
+    nodes_.clear();
+    drawn_.clear();
+    unowned_from_ = 0;
+  }
+  // Adds a node; the items painted since the last node was added become its own.
   SemanticNode& add(SemanticNode node);
   SemanticNode* find_id(ImGuiID id);
+  // `owned`: the item belongs to the node its routine records next; otherwise
+  // it is a bare painter shape.
+  void add_drawn(DrawnItem item, bool owned);
 
  private:
   std::vector<SemanticNode> nodes_;
+  std::vector<DrawnItem> drawn_;
+  std::size_t unowned_from_ = 0;  // first item still waiting for its node
 };
 
 // The tree of the current ImGui context's frame: after ImGui::Render it is the
@@ -79,5 +120,7 @@ const SemanticTree& frame_semantics();
 SemanticNode& record_node(SemanticNode node);
 // The node a routine recorded for a widget in this frame, if any.
 SemanticNode* node_of(ImGuiID id);
+// For the kit's painting: records what was painted (see DrawnItem).
+void record_drawn(DrawnItem item, bool owned = true);
 
 }  // namespace vantorel::ui

@@ -1,5 +1,6 @@
 #include "ui/style.h"
 
+#include "ui/outline.h"
 #include "ui/palette.h"
 
 namespace vantorel::ui {
@@ -27,11 +28,10 @@ void apply_style(ImGuiStyle& style) {
 
 void outline_hovered_item() {
   if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;
-  const float inset = kStateOutlineWidth / 2;
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
-  ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
-                                      ACCENT.packed(), ImGui::GetStyle().FrameRounding, 0, kStateOutlineWidth);
+  stroke_inside(ImGui::GetWindowDrawList(), Rect{min.x, min.y, max.x, max.y}, ACCENT.packed(), kStateOutlineWidth,
+                ImGui::GetStyle().FrameRounding, false);
 }
 
 }  // namespace vantorel::ui

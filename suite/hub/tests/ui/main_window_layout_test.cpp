@@ -167,8 +167,14 @@ TEST(ProgramRows, IsNewerVersion) {
   const Case cases[] = {
       {"1.2.0", "1.10.0", true},     {"1.10.0", "1.2.0", false},       {"1.2.0", "1.2.0", false},
       {"1.2.0", "1.2.0-beta", false}, {"1.2.0-beta", "1.2.0", true},   {"1.2", "9.0.0", false},
-      {"1.2.0", "2.0", false},        {"1.2.0", "1.2.0+build.5", false}, {"", "1.0.0", false},
+      {"1.2.0", "2.0", false},        {"1.2.0", "1.2.0+build.5", true}, {"", "1.0.0", false},
       {"1.0.0-alpha.2", "1.0.0-alpha.10", true},
+      // Build metadata decides last, identifier by identifier; none comes first.
+      {"1.2.0+build.5", "1.2.0", false}, {"1.2.0+build.1", "1.2.0+build.2", true},
+      {"1.2.0+build.2", "1.2.0+build.10", true}, {"1.2.0+build.10", "1.2.0+build.2", false},
+      {"1.2.0+build", "1.2.0+build.1", true}, {"1.2.0+9", "1.2.0+a", true},
+      {"1.2.0+b", "1.2.0+a", false}, {"1.2.0+7", "1.2.0+007", false},
+      {"1.2.0-rc.1+z", "1.2.0", true}, {"1.2.0+z", "1.2.1-rc.1", true},
   };
   for (const Case& c : cases) EXPECT_EQ(is_newer_version(c.installed, c.candidate), c.newer) << c.installed << " -> " << c.candidate;
 }

@@ -47,6 +47,10 @@ CustomSetPageLayout custom_set_page_layout(const ContentColumn& c, bool status_s
   l.ladder = header.row(24);
   l.status = header.gap(2).row(40);
   l.combo = span(left + 4, left + 4 + (l.left_column_width - 16), y0 + l.top, 40);
+  // Interactive widgets in the 40-point area are 36 high, centred in it.
+  constexpr float interactive_height = 36;
+  const float combo_inset = (l.combo.height() - interactive_height) / 2;
+  l.combo_box = {l.combo.x0, l.combo.y0 + combo_inset, l.combo.x1, l.combo.y1 - combo_inset};
   const float grid_top = y0 + l.top + (has_offers ? offer_row_height : 0.0f);
   l.grid = {left, grid_top, left + at_least_one(l.left_column_width), y0 + H - bottom_margin};
   const float card_left = l.right_column_left, card_width = l.right_column_width;

@@ -59,6 +59,7 @@ struct CustomSetPageLayout {
   Rect ladder;
   Rect status;
   Rect combo;         // the offer combo box's area
+  Rect combo_box;     // the box itself: 36 high, centred in its area
   Rect grid;          // the tile grid's area
   Rect card;
   Rect heading;       // "Выбрано n из limit"

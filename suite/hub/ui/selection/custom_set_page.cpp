@@ -110,11 +110,11 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   if (!app.account_state) return;
   const MainColumns columns = main_columns(area.rect);
   const ContentColumn column{columns.content_left, columns.content_width, area.rect.y0, area.rect.height()};
-  const bool status_shown = app.operation.has_value() || !app.status_text.empty();
+  auto status_shown = [&app] { return app.operation.has_value() || !app.status_text.empty(); };
   const AccountState& signed_in = *app.account_state;
   const Catalog& catalog = signed_in.catalog;
   const Account& account = signed_in.account;
-  const CustomSetPageLayout l = custom_set_page_layout(column, status_shown, !catalog.offers.empty());
+  CustomSetPageLayout l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
 
   if (!catalog.discounts || !signed_in.prices_live) {
     notice_text(area, l.guard, no_live_prices, true);
@@ -139,14 +139,17 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   }
 
   hover_text(text_in_rect(area, l.ladder, ladder, text_size::body_large, false, MUTED_TEXT), ladder);
-  if (status_shown) draw_status_box(area, l.status, app);
+  // "Выбрать все" may just have emptied the status: the box and everything
+  // below it follow the status as it stands now, not as the frame began.
+  l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
+  if (status_shown()) draw_status_box(area, l.status, app);
 
   if (!catalog.offers.empty()) {
     const Area combo_area = child_ui_at(area, l.combo);
     const Preset* matching = find_offer(catalog, app.selection);
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
-            begin_combo_box(combo_area, l.combo, "named-offers", shown, text_size::body_large, true, ACCENT, l.offer_menu_height)) {
+            begin_combo_box(combo_area, l.combo_box, "named-offers", shown, text_size::body_large, true, ACCENT, l.offer_menu_height)) {
       std::optional<ProgramSelection> chosen;
       draw_preset_menu(*menu, l.left_column_width, app, matching, chosen);
       end_combo_box();

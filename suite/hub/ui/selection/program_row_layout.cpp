@@ -27,7 +27,7 @@ ProgramRowLayout layout_program_row(float L, float T, float W) {
 bool is_newer_version(std::string_view installed, std::string_view candidate) {
   const auto have = parse_semver(installed);
   const auto offered = parse_semver(candidate);
-  return have && offered && compare_precedence(*offered, *have) > 0;
+  return have && offered && compare_release_order(*offered, *have) > 0;
 }
 
 std::string size_text(std::uint64_t bytes) {
