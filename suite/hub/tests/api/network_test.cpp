@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedEnv;
 using testing::TempFolder;
-using testing::write_file;
 
 const std::string kUnavailable(messages::network_unavailable);
 
@@ -27,23 +26,14 @@ TEST(NetworkLibrary, TheBuiltLibraryLoadsAndIsTheOneTestsLink) {
   EXPECT_EQ((*stack)->abi, network_stack_abi);
 }
 
+// What the platform layer refuses to load is covered there; here, the files
+// that load but are not this build's network library.
 TEST(NetworkLibrary, UnusableLibrariesGiveTheNetworkUnavailableMessage) {
   TempFolder tmp;
-  write_file(tmp / "text.so", "not a library\n");
-  const struct {
-    const char* what;
-    fs::path file;
-  } cases[] = {
-      {"missing", tmp / network_library_file},
-      {"not a library", tmp / "text.so"},
-      {"no entry point", STUB_LIBRARY_PLAIN},
-      {"another build's table", STUB_LIBRARY_STALE},
-      {"cannot be bound", STUB_LIBRARY_UNBOUND},
-  };
-  for (const auto& c : cases) {
-    auto stack = load_network_stack(c.file);
-    ASSERT_FALSE(stack) << c.what;
-    EXPECT_EQ(stack.error(), kUnavailable) << c.what;
+  for (const fs::path& file : {tmp / network_library_file, fs::path(STUB_LIBRARY_PLAIN), fs::path(STUB_LIBRARY_STALE)}) {
+    auto stack = load_network_stack(file);
+    ASSERT_FALSE(stack) << file;
+    EXPECT_EQ(stack.error(), kUnavailable) << file;
   }
 }
 
