@@ -296,7 +296,7 @@ void Shell::draw(App& app, float points_scale) {
   }
   ImGui_ImplOpenGL3_NewFrame();
   if (!first_frame_drawn_) sample_font_atlas_like_icons();
-  // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
+  // Uploaded: the atlas's pixels (some 8 MiB at scale 1) are of no further use here.
   if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
   // Input shown in this frame is followed like fresh input (ImGui applies
