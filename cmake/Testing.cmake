@@ -22,7 +22,9 @@ function(vantorel_test name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vantorel_test_support GTest::gtest GTest::gtest_main Threads::Threads)
+  # Tests carry the network library themselves: they do not sit beside it as the hub does.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vantorel_net_linked vantorel_test_support GTest::gtest
+                        GTest::gtest_main Threads::Threads)
   # Window tests share one display, find the hub's window by its title and
   # click at screen places: they run one at a time.
   set(T_LOCK "")

@@ -11,14 +11,22 @@
 #      Targets: warm, hub <= 1.4x the bare window; cold, hub <= 1.15x the quad.
 #   2. idle CPU signed out: the hub's CPU ticks (utime + stime from
 #      /proc/<pid>/stat) over 10 seconds after start-up. Target: 0.
-# Usage: tools/bench/window-start.sh [build-dir] [runs]
+# Usage: tools/bench/window-start.sh [build-dir] [runs] [other-hub]
+# other-hub: another hub executable (an earlier build, say, copied with the
+# files it loads) started in the same rounds, so a change is measured side by
+# side with what it changes.
 # Uses $DISPLAY when set, else starts its own Xvfb.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
+other=${3:-}
 hub=$build/vantorel-hub
 [ -x "$hub" ] || { echo "no $hub: build first" >&2; exit 2; }
 hub=$(realpath "$hub")  # lib.sh moves to the source tree
+if [ -n "$other" ]; then
+  [ -x "$other" ] || { echo "no $other" >&2; exit 2; }
+  other=$(realpath "$other")
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/lib.sh"
@@ -49,6 +57,7 @@ wait_for_stamp() {
 command_of() {
   case $1 in
     hub) echo "$hub" ;;
+    other) echo "$other" ;;
     bare) echo "$baseline bare" ;;
     quad) echo "$baseline quad" ;;
   esac
@@ -65,7 +74,7 @@ start() {
   MESA_SHADER_CACHE_DIR=$2 MESA_GLSL_CACHE_DIR=$2 VANTOREL_FIRST_FRAME_STAMP=1 $(command_of "$1") 2>"$stamp_file" &
   pid=$!
   first=$(wait_for_stamp)
-  if [ "$1" = hub ]; then
+  if [ "$1" != bare ] && [ "$1" != quad ]; then
     # CPU time of all its threads up to now (it is idle after the first frames):
     # less sensitive than wall time to other load on the machine.
     sleep 0.3
@@ -78,6 +87,7 @@ start() {
 
 tick_ms=$(( 1000 / $(getconf CLK_TCK) ))
 programs=(hub bare quad)
+[ -n "$other" ] && programs+=(other)
 declare -A times
 cpu=()
 for p in "${programs[@]}"; do
@@ -104,7 +114,7 @@ for cache in cold warm; do
   for p in "${programs[@]}"; do
     # shellcheck disable=SC2086
     med[$cache-$p]=$(median ${times[$cache-$p]})
-    printf '  %-4s %-4s median %4d ms: %s\n' "$cache" "$p" "${med[$cache-$p]}" \
+    printf '  %-4s %-5s median %4d ms: %s\n' "$cache" "$p" "${med[$cache-$p]}" \
       "$(printf '%s\n' ${times[$cache-$p]} | sort -n | tr '\n' ' ')"
   done
 done
@@ -112,6 +122,10 @@ echo "warm cache: hub / bare window = $(ratio "${med[warm-hub]}" "${med[warm-bar
 echo "cold cache: hub / textured quad = $(ratio "${med[cold-hub]}" "${med[cold-quad]}") (target <= 1.15);" \
   "hub / bare window = $(ratio "${med[cold-hub]}" "${med[cold-bare]}")"
 echo "hub CPU time to the first three frames (warm), median: $(median "${cpu[@]}") ms"
+if [ -n "$other" ]; then
+  echo "other hub ($other): warm / bare = $(ratio "${med[warm-other]}" "${med[warm-bare]}"); cold / quad =" \
+    "$(ratio "${med[cold-other]}" "${med[cold-quad]}")"
+fi
 
 : >"$stamp_file"
 VANTOREL_FIRST_FRAME_STAMP=1 MESA_SHADER_CACHE_DIR=$work/warm-hub "$hub" 2>"$stamp_file" &

@@ -25,6 +25,10 @@ namespace vantorel {
 
 // ---------------------------------------------------------------- transport
 
+// The network library's table and one agent of it (api/network.h).
+struct NetworkStack;
+struct NetworkAgent;
+
 struct ClientTimeouts {
   long connect_ms = 12'000;      // connection and TLS handshake
   long total_ms = 18'000;        // one whole request
@@ -76,9 +80,9 @@ class HttpAgent {
 
  private:
   friend struct AgentFactory;
-  HttpAgent() = default;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  HttpAgent(const NetworkStack& stack, NetworkAgent* agent) : stack_(stack), agent_(agent) {}
+  const NetworkStack& stack_;
+  NetworkAgent* agent_;
 };
 
 // ---------------------------------------------------------------- the client
@@ -102,7 +106,9 @@ struct ClientSettings {
 
 // Makes the client of one operation. `long_running` (the download of a build)
 // allows 30 minutes per request instead of 18 seconds. Fails with the
-// invalid-data message when the built-in origin or certificate are not sound.
+// invalid-data message when the built-in origin or certificate are not sound,
+// and with the network-unavailable message when the network library cannot be
+// loaded (api/network.h).
 Result<ApiClient> create_client(bool long_running);
 Result<ApiClient> create_client(bool long_running, const ClientSettings& settings);
 

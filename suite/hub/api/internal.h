@@ -9,12 +9,13 @@
 
 namespace vantorel {
 
-// The agent of one client: the one root certificate (PEM) as its trust anchor,
-// `total_ms` per request, and the host whose connections the local
-// configuration sends to the test service's port. None when libcurl fails.
+struct NetworkStack;
+struct AgentSettings;
+
+// The agent of one client, made by the network library. None when its HTTP
+// client cannot be set up.
 struct AgentFactory {
-  static std::unique_ptr<HttpAgent> make(std::string root_pem, long total_ms, const ClientTimeouts& timeouts,
-                                         std::string_view host);
+  static std::unique_ptr<HttpAgent> make(const NetworkStack& stack, const AgentSettings& settings);
 };
 
 // The checked base address ("https://host/") of the configuration record, or

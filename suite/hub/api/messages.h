@@ -13,6 +13,10 @@ inline constexpr std::string_view invalid_data = bad_service_data;
 inline constexpr std::string_view connection =
     "Не удалось установить защищённое соединение с Vantorel. Проверьте сеть и повторите попытку.";
 inline constexpr std::string_view login_expired = "Время входа истекло. Войдите снова.";
+// The network library beside the hub's executable is missing or does not fit
+// this build: no request can be made until the hub is installed again.
+inline constexpr std::string_view network_unavailable =
+    "Не удалось загрузить сетевой модуль Vantorel. Переустановите Vantorel и повторите попытку.";
 // Whether a failure means the service has ended the login (the window then
 // asks for a new one): the one place that tells it from the other messages.
 constexpr bool means_login_expired(std::string_view message) { return message == login_expired; }

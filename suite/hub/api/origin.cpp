@@ -10,6 +10,7 @@
 
 #include "api/client.h"
 #include "api/internal.h"
+#include "api/network.h"
 #include "assets/settings.h"
 #include "records/clock.h"
 #include "records/credentials.h"
@@ -176,8 +177,14 @@ Result<ApiClient> create_client(bool long_running, const ClientSettings& s) {
   if (!root) return invalid_data_error();
   const std::string_view host = std::string_view(*base).substr(std::strlen("https://"),
                                                                base->size() - std::strlen("https://") - 1);
-  const long total = long_running ? s.timeouts.long_total_ms : s.timeouts.total_ms;
-  auto agent = AgentFactory::make(std::move(*root), total, s.timeouts, host);
+  auto stack = network_stack();
+  if (!stack) return fail(stack.error());
+  const AgentSettings agent_settings{.root_pem = *root,
+                                     .connect_ms = s.timeouts.connect_ms,
+                                     .total_ms = long_running ? s.timeouts.long_total_ms : s.timeouts.total_ms,
+                                     .stall_ms = s.timeouts.stall_ms,
+                                     .host = host};
+  auto agent = AgentFactory::make(**stack, agent_settings);
   if (!agent) return invalid_data_error();
   return ApiClient{std::move(*base), std::move(agent)};
 }

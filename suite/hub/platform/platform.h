@@ -218,6 +218,28 @@ bool open_web_address(const std::string& address);
 // are kept).
 void name_this_thread(const char* name);
 
+// ---------------------------------------------------------------- shared libraries
+
+// A shared library loaded into the process (LoadLibraryW). Once loaded it stays
+// for the life of the process: nothing unloads it, so code and data taken from
+// it never dangle, and loading the same file again gives the same library.
+struct Library {
+  void* native = nullptr;
+};
+
+// Loads the library file at `path` with every symbol bound at once, so a
+// library that lacks one of its own dependencies fails here rather than when a
+// call first reaches it. The failure carries the system loader's reason, for
+// tests and diagnostics only.
+Result<Library, std::string> load_library(const Path& path);
+
+// The address of an exported symbol of the library (GetProcAddress); null when
+// it exports no such name.
+void* find_symbol(Library library, const char* name);
+
+// The folder of the running program's own executable file (links resolved).
+Result<Path, std::error_code> executable_folder();
+
 // ---------------------------------------------------------------- data protection
 
 // Protects a secret so that only the same user on the same computer can turn it

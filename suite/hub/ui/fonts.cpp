@@ -111,7 +111,10 @@ float valid_scale(float pixels_per_point) { return pixels_per_point > 0 ? pixels
 
 void build_atlas(ImFontAtlas& atlas, float pixels_per_point) {
   atlas.Clear();
-  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  // The atlas keeps ImGui's power-of-two height, as the icons (512 x 512) have:
+  // llvmpipe compiles a fragment program per kind of texture, and a second kind
+  // costs a second compile, some 45 ms, on a start with a cold shader cache.
+  // The price is the texture's unused rows.
   // Every character noted so far (glyphs.h), so that no atlas built later lacks one.
   const std::vector<ImWchar> ranges = take_glyph_ranges();
   for (float size : kRegular) add_pair(atlas, size, pixels_per_point, false, ranges.data());

@@ -132,13 +132,31 @@ class Shell final : public Toolkit, public TextureMaker {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, name);
+    set_sampling();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  }
+
+  // One sampler state for every texture the hub draws, the font atlas (which
+  // the back end leaves repeating at its edges) included: llvmpipe compiles a
+  // fragment program per sampler state, so a second one costs a second compile,
+  // some 45 ms, on a start with a cold shader cache. Applies to the bound texture.
+  static void set_sampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+
+  static void sample_font_atlas_like_icons() {
+    const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(ImGui::GetIO().Fonts->TexID));
+    if (name == 0) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    set_sampling();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   }
 
@@ -273,10 +291,12 @@ void Shell::draw(App& app, float points_scale) {
   if (first_frame_drawn_ && bake_noted_glyphs()) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    sample_font_atlas_like_icons();
     ImGui::GetIO().Fonts->ClearTexData();
   }
   ImGui_ImplOpenGL3_NewFrame();
-  // Uploaded: the atlas's pixels (some 6 MiB) are of no further use here.
+  if (!first_frame_drawn_) sample_font_atlas_like_icons();
+  // Uploaded: the atlas's pixels (some 8 MiB at scale 1) are of no further use here.
   if (!first_frame_drawn_) ImGui::GetIO().Fonts->ClearTexData();
   ImGui_ImplGlfw_NewFrame();
   // Input shown in this frame is followed like fresh input (ImGui applies

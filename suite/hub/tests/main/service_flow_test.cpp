@@ -336,5 +336,49 @@ TEST_F(Flow, InstallAndLaunchFailuresReachTheStatusLine) {
   EXPECT_TRUE(service.requests().empty());
 }
 
+// ---------------------------------------------------------------- without the network library
+
+// The network library is loaded by the first operation that needs it. When it
+// cannot be, each such operation ends with the network-unavailable message and
+// sends nothing; the state stays as it was and the next operation tries again.
+TEST_F(Flow, WithoutTheNetworkLibraryRequestsFailWithItsMessageAndTheRestWorks) {
+  const testing::TempFolder gone;
+  const std::string missing_library = (gone / "libvantorel-net.so").string();
+  service.add_account("mira", password);
+  state.login = "mira";
+  state.password = password;
+  {
+    testing::ScopedEnv missing("VANTOREL_NETWORK_LIBRARY", missing_library);
+    act(action::SubmitAuth{});
+    EXPECT_FALSE(state.account_state);
+    EXPECT_FALSE(state.operation);
+    expect_status(messages::network_unavailable, true);
+    EXPECT_TRUE(service.requests().empty());
+  }
+  state.password = password;  // a failed sign-in empties the field
+  act(action::SubmitAuth{});
+  ASSERT_TRUE(state.account_state) << state.status_text;
+
+  service.control("DELETE", "/requests");
+  const AccountState before = *state.account_state;
+  Package package;
+  package.product = "paint";
+  testing::ScopedEnv missing("VANTOREL_NETWORK_LIBRARY", missing_library);
+  for (UiAction action : {UiAction(action::Refresh{}), UiAction(action::Install{package})}) {
+    act(std::move(action));
+    expect_status(messages::network_unavailable, true);
+    ASSERT_TRUE(state.account_state) << "signed out by a missing library";
+    EXPECT_EQ(state.account_state->saved.token, before.saved.token);
+    EXPECT_EQ(state.account_state->packages.size(), before.packages.size());
+  }
+  EXPECT_TRUE(service.requests().empty());
+  EXPECT_TRUE(load_session()) << "the stored login went with a missing library";
+
+  // Starting a program needs no network.
+  act(action::Launch{"paint"});
+  EXPECT_TRUE(state.status_is_error);
+  EXPECT_NE(state.status_text, messages::network_unavailable);
+}
+
 }  // namespace
 }  // namespace vantorel

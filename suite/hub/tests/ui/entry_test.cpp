@@ -61,5 +61,19 @@ TEST(EntryTest, AnythingElseTakesTheWindowPath) {
   }
 }
 
+// The network library, and libcurl and the TLS library under it, are loaded by
+// the first operation that needs them: the program starts without them.
+TEST(EntryTest, StartsWithoutTheNetworkLibraries) {
+  ProcessOptions options;
+  options.set_env = {{"LD_DEBUG", "files"}};
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const ProcessResult r = run_process({(build_dir() / "vantorel-hub").string(), "--vantorel-build-info"}, options);
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_NE(r.err.find("file=libstdc++"), std::string::npos) << "no report of the dynamic loader";
+  for (const char* library : {"libvantorel-net", "libcurl", "libssl", "libnghttp2"}) {
+    EXPECT_EQ(r.err.find(std::string("file=") + library), std::string::npos) << library << " loaded at start";
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing

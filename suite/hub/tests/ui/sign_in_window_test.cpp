@@ -29,17 +29,18 @@ void xdotool(const std::vector<std::string>& args) {
   ASSERT_EQ(run_process(argv).exit_code, 0);
 }
 
-// One hub with per-user folders of its own, pointed at the service.
+// One hub with per-user folders of its own, pointed at the service; the built
+// one unless another copy of its executable is named.
 class Hub {
  public:
-  explicit Hub(const TestService& service) {
+  explicit Hub(const TestService& service, const fs::path& executable = build_dir() / "vantorel-hub") {
     ProcessOptions options;
     options.set_env = {{"HOME", home_.path().string()},
                        {"XDG_DATA_HOME", (home_.path() / "data").string()},
                        {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
                        {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service.https_port())}};
     options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
-    process_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, options);
+    process_.emplace(std::vector<std::string>{executable.string()}, options);
     window_ = wait_for_window("Vantorel", 15s);
   }
 
@@ -170,6 +171,36 @@ TEST(SignInWindow, QuickEscapeLeavesTheRegistrationForm) {
   ASSERT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) == 0; }, 10s)) << "no registration form";
   hub.tap("Escape");
   EXPECT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s)) << "still registering";
+}
+
+// The hub loads its network library from beside its own executable when it
+// first needs the network. A copy of the hub in a folder without the library
+// opens as ever; signing in shows a message in the status box and sends
+// nothing; once the library is put beside it, the same form signs in.
+TEST(SignInWindow, WithoutItsNetworkLibraryTheHubSaysSoAndSignsInOnceTheLibraryIsBack) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  service.add_account("demo", "vantorel-demo");
+  const ui::SignInLayout layout = ui::sign_in_layout(ui::Rect{0, 0, kWidth, kHeight}, AuthMode::sign_in);
+  TempFolder installed;
+  fs::copy_file(build_dir() / "vantorel-hub", installed / "vantorel-hub");
+
+  Hub hub(service, installed / "vantorel-hub");
+  ASSERT_TRUE(hub.open());
+  ASSERT_TRUE(eventually([&] { return hub.accent_pixels(layout.login_field) > 0; }, 10s));
+  hub.type("demo");
+  hub.click_centre(layout.password_field);
+  hub.type("vantorel-demo");
+  hub.key("Return");
+  EXPECT_TRUE(eventually([&] { return hub.accent_pixels(layout.status) > 20; })) << "no message in the status box";
+  EXPECT_TRUE(service.requests().empty());
+
+  fs::copy_file(build_dir() / "libvantorel-net.so", installed / "libvantorel-net.so");
+  hub.click_centre(layout.password_field);
+  hub.type("vantorel-demo");
+  hub.key("Return");
+  EXPECT_TRUE(eventually([&] { return fs::exists(hub.session_file()); })) << "not signed in";
 }
 
 }  // namespace
