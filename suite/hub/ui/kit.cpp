@@ -142,6 +142,10 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   r.id = id;
   r.rect = rect;
   const ImRect bb = im(intersect(rect, area.clip));
+  // ImGui drops an active id that nothing kept alive in the last frame, and
+  // only its own GetID keeps one alive: without this a pointer press held
+  // for more than a frame or two would be forgotten before its release.
+  ImGui::KeepAliveID(id);
   // Tab stops are the "inputable" items in ImGui 1.86; a tab that lands here
   // activates nothing (buttons do not read the input-activation id).
   if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) {
