@@ -186,10 +186,10 @@ const ui::SemanticNode& UiHarness::node(ui::Role role, std::string_view label) c
   throw std::runtime_error(message.str());
 }
 
-void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label) {
+void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label, int hold) {
   if (!has(role, label)) frame(body);  // nothing drawn yet, or the control came with the last change
   const ui::Rect r = node(role, label).rect;
-  click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
+  click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2), hold);
 }
 
 void UiHarness::hover(const std::function<void()>& body, ui::Role role, std::string_view label) {

@@ -137,7 +137,7 @@ class UiHarness {
 
   // Clicks the centre of a node of the last frame (ImGui's click timing, see
   // click()); when the last frame has no such node, draws one frame first.
-  void click(const std::function<void()>& body, ui::Role role, std::string_view label);
+  void click(const std::function<void()>& body, ui::Role role, std::string_view label, int hold = 1);
   // Rests the pointer on the centre of a node for two frames (hover texts show).
   void hover(const std::function<void()>& body, ui::Role role, std::string_view label);
   // Clicks a text field (by its key) so it takes the keyboard, then one more

@@ -1,0 +1,235 @@
+// Every control of every screen answers a click as a person makes it: the
+// button held down for several frames, then let go over the control (one
+// action), or dragged off it first (nothing).
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "ui/semantics.h"
+
+namespace vantorel::testing {
+namespace {
+
+using ui::Rect;
+using ui::Role;
+
+const ImVec2 kSize(1110, 750);
+
+struct ScreenState {
+  const char* name;
+  std::function<AppState()> make;
+  // Run on a fresh screen before the control is clicked (opens a menu).
+  std::function<void(ScreenFixture&)> prepare;
+  // Only controls of this role are tried (an open menu takes the first click
+  // anywhere else to close itself).
+  std::optional<Role> only;
+};
+
+AppState signed_out_in(AuthMode mode) {
+  AppState s = signed_out_state();
+  s.auth_mode = mode;
+  return s;
+}
+
+AppState signed_in_on(Page page) {
+  AppState s = signed_in_state();
+  s.page = page;
+  return s;
+}
+
+AppState with_order_dialog(bool ready_made) {
+  AppState s = signed_in_state();
+  if (ready_made) {
+    s.order_dialog = OrderDraft{s.account_state->catalog.bundle, "r-1"};
+  } else {
+    s.order_dialog = OrderDraft{Quote{}, "r-2"};
+  }
+  return s;
+}
+
+bool interactive(const ui::SemanticNode& n) {
+  if (n.disabled || n.id == 0) return false;
+  switch (n.role) {
+    case Role::button:
+    case Role::link:
+    case Role::check_box:
+    case Role::combo_box:
+    case Role::menu_item:
+    case Role::text_field: return true;
+    default: return false;
+  }
+}
+
+// The part of a node the pointer can reach: inside the window and inside
+// every scroll area it overlaps.
+Rect visible_part(const ui::SemanticTree& tree, Rect r) {
+  auto cut = [](Rect a, Rect b) {
+    return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  };
+  r = cut(r, Rect{0, 0, kSize.x, kSize.y});
+  for (const ui::SemanticNode& n : tree.nodes()) {
+    if (n.role != Role::scroll_area) continue;
+    const Rect both = cut(r, n.rect);
+    if (both.x1 > both.x0 && both.y1 > both.y0) r = both;
+  }
+  return r;
+}
+
+ImVec2 centre(Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+
+// What a click can change: the actions chosen, and what the screen shows as
+// ticked, chosen or open (a check box, a filter chip, a tile, a menu).
+struct Effect {
+  std::size_t actions = 0;
+  std::string marks;
+  bool focused = false;  // the clicked node's own keyboard focus
+};
+
+Effect effect_of(const ScreenFixture& f, std::size_t index) {
+  const auto& nodes = f.semantics().nodes();
+  Effect e;
+  e.actions = f.actions.size();
+  for (const ui::SemanticNode& n : nodes) {
+    if (n.id == 0) continue;
+    e.marks += n.label;
+    e.marks += n.checked ? "+" : "-";
+    e.marks += n.selected ? "+" : "-";
+  }
+  if (index < nodes.size()) e.focused = nodes[index].focused;
+  return e;
+}
+
+// Whether exactly one click's worth happened between two effects: one
+// action, or (for controls that act in place) a change of what is shown.
+bool fired_once(Role role, const Effect& before, const Effect& after) {
+  if (role == Role::text_field) return after.focused && after.actions == before.actions;
+  if (after.actions == before.actions + 1) return true;
+  return after.actions == before.actions && after.marks != before.marks;
+}
+
+bool nothing_fired(const Effect& before, const Effect& after) {
+  return after.actions == before.actions && after.marks == before.marks;
+}
+
+// A spot of the window over no control (the pointer is let go there).
+ImVec2 empty_spot(const ui::SemanticTree& tree) {
+  for (float y = kSize.y - 3; y > 0; y -= 17) {
+    for (float x = kSize.x - 3; x > 0; x -= 29) {
+      const bool over = std::any_of(tree.nodes().begin(), tree.nodes().end(), [&](const ui::SemanticNode& n) {
+        return n.role != Role::scroll_area && n.id != 0 && x >= n.rect.x0 - 4 && x <= n.rect.x1 + 4 &&
+               y >= n.rect.y0 - 4 && y <= n.rect.y1 + 4;
+      });
+      if (!over) return ImVec2(x, y);
+    }
+  }
+  return ImVec2(-100, -100);
+}
+
+std::vector<ScreenState> screen_states() {
+  auto open_offers = [](ScreenFixture& f) { f.ui().click(f.body(), Role::combo_box, f.semantics().all(Role::combo_box).front()->label, 3); };
+  return {
+      {"sign-in", [] { return signed_out_in(AuthMode::sign_in); }, nullptr},
+      {"registration", [] { return signed_out_in(AuthMode::register_account); }, nullptr},
+      {"password reset", [] { return signed_out_in(AuthMode::reset_password); }, nullptr},
+      {"library", [] { return signed_in_on(Page::library); }, nullptr},
+      {"updates", [] { return signed_in_on(Page::updates); }, nullptr},
+      {"subscriptions", [] { return signed_in_on(Page::subscriptions); }, nullptr},
+      {"custom set", [] { return signed_in_on(Page::custom_set); }, nullptr},
+      {"custom set, offers menu open", [] { return signed_in_on(Page::custom_set); }, open_offers, Role::menu_item},
+      {"ready-made order dialog", [] { return with_order_dialog(true); }, nullptr},
+      {"custom set order dialog", [] { return with_order_dialog(false); }, nullptr},
+  };
+}
+
+// A fresh screen in the state, settled, with the pointer away from it all.
+struct Screen {
+  explicit Screen(const ScreenState& s) : f(s.make(), kSize) {
+    f.apply_actions = false;
+    f.frames(3);
+    if (s.prepare) {
+      s.prepare(f);
+      f.frames(2);
+    }
+    f.actions.clear();
+  }
+  ScreenFixture f;
+};
+
+TEST(HeldClick, EveryControlOfEveryScreenFiresOnceWhenLetGoOverItAndNeverWhenDraggedOff) {
+  for (const ScreenState& state : screen_states()) {
+    SCOPED_TRACE(state.name);
+    const Screen probe(state);
+    const std::vector<ui::SemanticNode> nodes = probe.f.semantics().nodes();
+    int tried = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const ui::SemanticNode& node = nodes[i];
+      if (!interactive(node) || (state.only && node.role != *state.only)) continue;
+      // The chosen filter chosen again changes nothing to see.
+      if (node.role == Role::button && node.selected) continue;
+      const Rect visible = visible_part(probe.f.semantics(), node.rect);
+      if (visible.x1 - visible.x0 < 2 || visible.y1 - visible.y0 < 2) continue;  // scrolled out of sight
+      ++tried;
+      for (const int hold : {2, 3, 6}) {
+        SCOPED_TRACE(std::string(ui::role_name(node.role)) + " \"" + node.label + "\", held " +
+                     std::to_string(hold) + " frames");
+        {
+          Screen s(state);
+          ASSERT_EQ(s.f.semantics().nodes().size(), nodes.size());
+          const Effect before = effect_of(s.f, i);
+          // A person's hand moves a little while the button is down.
+          const ImVec2 at = centre(visible);
+          s.f.ui().move_pointer(at);
+          s.f.frames(2);
+          s.f.ui().pointer_down();
+          for (int frame = 0; frame < hold; ++frame) {
+            s.f.ui().move_pointer(ImVec2(at.x + (frame % 2 == 0 ? 0.5f : -0.5f), at.y + 0.5f));
+            s.f.frame();
+          }
+          s.f.ui().pointer_up();
+          s.f.frames(3);
+          const Effect after = effect_of(s.f, i);
+          EXPECT_TRUE(fired_once(node.role, before, after))
+              << "actions " << before.actions << " -> " << after.actions << ", marks changed "
+              << (before.marks != after.marks);
+        }
+        if (node.role == Role::text_field) continue;  // a field takes the keyboard on the press
+        {
+          Screen s(state);
+          const Effect before = effect_of(s.f, i);
+          s.f.ui().move_pointer(centre(visible));
+          s.f.frames(2);
+          s.f.ui().pointer_down();
+          s.f.frames(hold);
+          s.f.ui().move_pointer(empty_spot(s.f.semantics()));
+          s.f.frame();
+          s.f.ui().pointer_up();
+          s.f.frames(3);
+          EXPECT_TRUE(nothing_fired(before, effect_of(s.f, i)));
+        }
+      }
+    }
+    EXPECT_GT(tried, 0);
+  }
+}
+
+TEST(HeldClick, TwoQuickClicksFireTwiceAndACheckBoxTicksBack) {
+  const ScreenState sign_in{"sign-in", [] { return signed_out_in(AuthMode::sign_in); }, nullptr};
+  Screen s(sign_in);
+  s.f.ui().click(s.f.body(), Role::check_box, "Показать пароль", 3);
+  EXPECT_TRUE(s.f.node(Role::check_box, "Показать пароль").checked);
+  s.f.ui().click(s.f.body(), Role::check_box, "Показать пароль", 2);
+  s.f.frame();
+  EXPECT_FALSE(s.f.node(Role::check_box, "Показать пароль").checked);
+  s.f.ui().click(s.f.body(), Role::link, "Создать аккаунт", 4);
+  s.f.ui().click(s.f.body(), Role::link, "Создать аккаунт", 2);
+  EXPECT_EQ(s.f.actions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
