@@ -37,8 +37,12 @@ AppState signed_out_in(AuthMode mode) {
   return s;
 }
 
+// Signed in on the page, with a build of every program (so every row has its
+// button), one of them installed and another with an update waiting.
 AppState signed_in_on(Page page) {
-  AppState s = signed_in_state();
+  AppState s = with_every_build();
+  s.account_state->packages.push_back(package_of("vector", "2.0.0"));
+  s.installed = {{"paint", "1.0.0"}, {"vector", "1.0.0"}};
   s.page = page;
   return s;
 }
@@ -229,6 +233,65 @@ TEST(HeldClick, TwoQuickClicksFireTwiceAndACheckBoxTicksBack) {
   s.f.ui().click(s.f.body(), Role::link, "Создать аккаунт", 4);
   s.f.ui().click(s.f.body(), Role::link, "Создать аккаунт", 2);
   EXPECT_EQ(s.f.actions.size(), 2u);
+}
+
+// Where the first node of the role drawn inside the list (after its scroll
+// area began, within its columns) is now.
+float top_of_first(const ScreenFixture& f, Rect list, Role role) {
+  bool inside = false;
+  for (const ui::SemanticNode& n : f.semantics().nodes()) {
+    if (n.role == Role::scroll_area) inside = n.rect.x0 == list.x0 && n.rect.y0 == list.y0;
+    if (inside && n.role == role && n.rect.x0 >= list.x0 && n.rect.x1 <= list.x1) return n.rect.y0;
+  }
+  ADD_FAILURE() << "nothing in the list";
+  return 0;
+}
+
+TEST(HeldClick, ListsScrollByTheWheelAndByDraggingTheirScrollBar) {
+  struct Case {
+    const char* name;
+    Page page;
+    Role role;  // what the list is made of
+    ImVec2 size;  // the window, small enough for the list to overflow
+  };
+  for (const Case c : {Case{"library", Page::library, Role::button, kSize},
+                       Case{"custom-set tiles", Page::custom_set, Role::check_box, ImVec2(840, 584)}}) {
+    SCOPED_TRACE(c.name);
+    {
+      ScreenFixture f(signed_in_on(c.page), c.size);
+      f.frames(3);
+      const Rect list = f.semantics().all(Role::scroll_area).front()->rect;
+      const float top = top_of_first(f, list, c.role);
+      f.ui().move_pointer(ImVec2(list.x0 + 40, list.y0 + 40));
+      f.frames(2);
+      f.ui().wheel(-2);  // towards the person: down the list
+      f.frames(2);
+      EXPECT_LT(top_of_first(f, list, c.role), top - 20);
+      f.ui().wheel(+5);
+      f.frames(2);
+      EXPECT_EQ(top_of_first(f, list, c.role), top);
+    }
+    {
+      ScreenFixture f(signed_in_on(c.page), c.size);
+      f.frames(3);
+      const Rect list = f.semantics().all(Role::scroll_area).front()->rect;
+      const float top = top_of_first(f, list, c.role);
+      // The bar's thumb sits at the top of the area's right edge; a hand drags it down.
+      const ImVec2 thumb(list.x1 - ImGui::GetStyle().ScrollbarSize / 2, list.y0 + 8);
+      f.ui().move_pointer(thumb);
+      f.frames(2);
+      f.ui().pointer_down();
+      f.frames(2);
+      for (int step = 1; step <= 5; ++step) {
+        f.ui().move_pointer(ImVec2(thumb.x, thumb.y + 12.0f * step));
+        f.frame();
+      }
+      f.ui().pointer_up();
+      f.frames(2);
+      EXPECT_LT(top_of_first(f, list, c.role), top - 40);
+      EXPECT_TRUE(f.actions.empty());
+    }
+  }
 }
 
 }  // namespace
