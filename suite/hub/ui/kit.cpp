@@ -148,7 +148,10 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   ImGui::KeepAliveID(id);
   // Tab stops are the "inputable" items in ImGui 1.86; a tab that lands here
   // activates nothing (buttons do not read the input-activation id).
-  if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) {
+  // Tab scrolls its target into view by the navigation rect: the whole
+  // widget, not the part the clip leaves (nothing, below a list's bottom).
+  const ImRect whole = im(rect);
+  if (!ImGui::ItemAdd(bb, id, &whole, ImGuiItemFlags_Inputable)) {
     r.focused = has_keyboard_focus(id);
     fill_focus_changes(r);
     return r;

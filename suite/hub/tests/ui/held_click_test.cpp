@@ -294,5 +294,57 @@ TEST(HeldClick, ListsScrollByTheWheelAndByDraggingTheirScrollBar) {
   }
 }
 
+// The focused control of a list (a row's button, a tile, a chosen line's
+// remove button), and the scroll area it stands in.
+struct FocusInList {
+  Rect control;
+  Rect list;
+};
+std::optional<FocusInList> focus_in_list(const ScreenFixture& f) {
+  auto in_a_list = [](const ui::SemanticNode& n) {
+    return n.role == Role::check_box || n.label.find(" — Vantorel ") != std::string::npos ||
+           n.label.starts_with("Убрать «");
+  };
+  std::optional<Rect> list;
+  for (const ui::SemanticNode& n : f.semantics().nodes()) {
+    if (n.role == Role::scroll_area) list = n.rect;
+    if (n.focused && list && in_a_list(n)) return FocusInList{n.rect, *list};
+  }
+  return std::nullopt;
+}
+
+TEST(KeyboardReach, TabBringsEveryFocusedRowTileAndChosenLineIntoView) {
+  struct Case {
+    const char* name;
+    Page page;
+    bool choose_all;  // a set of every program, so the chosen lines overflow
+    ImVec2 size;
+  };
+  for (const Case c : {Case{"program rows", Page::library, false, kSize},
+                       Case{"tiles and chosen lines", Page::custom_set, true, ImVec2(840, 584)}}) {
+    SCOPED_TRACE(c.name);
+    AppState state = signed_in_on(c.page);
+    if (c.choose_all) {
+      for (const Product& p : state.account_state->catalog.products) state.selection.insert(p.id);
+    }
+    ScreenFixture f(std::move(state), c.size);
+    f.apply_actions = false;
+    f.frames(3);
+    int in_lists = 0;
+    for (int tab = 0; tab < 60; ++tab) {
+      f.press_key(ImGuiKey_Tab);
+      f.frames(2);
+      const auto focus = focus_in_list(f);
+      if (!focus) continue;
+      ++in_lists;
+      SCOPED_TRACE("Tab " + std::to_string(tab + 1));
+      EXPECT_GE(focus->control.y0, focus->list.y0 - 0.5f);
+      EXPECT_LE(focus->control.y1, focus->list.y1 + 0.5f);
+    }
+    EXPECT_GE(in_lists, 16);
+    EXPECT_TRUE(f.actions.empty());
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing
