@@ -346,5 +346,50 @@ TEST(KeyboardReach, TabBringsEveryFocusedRowTileAndChosenLineIntoView) {
   }
 }
 
+const ui::SemanticNode* focused(const ScreenFixture& f) {
+  for (const ui::SemanticNode& n : f.semantics().nodes()) {
+    if (n.focused) return &n;
+  }
+  return nullptr;
+}
+
+// Tabs until the control is focused (at most once round the screen).
+void tab_to(ScreenFixture& f, std::string_view label) {
+  for (int tab = 0; tab < 80; ++tab) {
+    if (const ui::SemanticNode* n = focused(f); n != nullptr && n->label == label) return;
+    f.press_key(ImGuiKey_Tab);
+    f.frames(2);
+  }
+  FAIL() << "Tab never reached \"" << label << "\"";
+}
+
+TEST(KeyboardReach, AnOrderDialogClosedByKeyboardGivesFocusBackToTheControlThatOpenedIt) {
+  struct Case {
+    const char* opener;
+    Page page;
+    ImGuiKey close;
+    const char* focused_in_dialog;
+  };
+  for (const Case c : {Case{"Выбрать тариф", Page::library, ImGuiKey_Escape, "Отмена"},
+                       Case{"Перейти к заявке", Page::custom_set, ImGuiKey_Enter, "Изменить набор"}}) {
+    SCOPED_TRACE(c.opener);
+    AppState state = signed_in_on(c.page);
+    state.selection = {"paint", "vector", "photo"};
+    ScreenFixture f(std::move(state), kSize);
+    f.frames(3);
+    tab_to(f, c.opener);
+    f.press_key(ImGuiKey_Enter);
+    f.frames(3);
+    ASSERT_TRUE(f.state.order_dialog.has_value());
+    ASSERT_NE(focused(f), nullptr);
+    EXPECT_EQ(focused(f)->label, c.focused_in_dialog);
+    f.press_key(c.close);  // Escape anywhere, or Enter on the focused back button
+    f.frames(3);
+    EXPECT_FALSE(f.state.order_dialog.has_value());
+    ASSERT_NE(focused(f), nullptr);
+    EXPECT_EQ(focused(f)->label, c.opener);
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing
