@@ -1,5 +1,6 @@
 #include "x11_window.h"
 
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -37,13 +38,28 @@ bool request_close(unsigned long window) {
   return true;
 }
 
-void click_in_window(unsigned long window, float x, float y) {
+void click_in_window(unsigned long window, float x, float y, std::optional<std::chrono::milliseconds> hold,
+                     bool move_while_held) {
+  using namespace std::chrono_literals;
+  static const std::chrono::milliseconds holds[] = {80ms, 200ms, 50ms, 300ms, 140ms};
+  static std::size_t next = 0;
+  const std::chrono::milliseconds held = hold.value_or(holds[next++ % std::size(holds)]);
   const std::string id = std::to_string(window);
   run_process({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(x)),
                std::to_string(static_cast<int>(y))});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  run_process({"/usr/bin/xdotool", "click", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(150ms);
+  if (held.count() == 0) {
+    run_process({"/usr/bin/xdotool", "click", "1"});
+  } else {
+    run_process({"/usr/bin/xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(move_while_held ? held / 2 : held);
+    if (move_while_held) {
+      run_process({"/usr/bin/xdotool", "mousemove_relative", "--", "2", "1"});
+      std::this_thread::sleep_for(held / 2);
+    }
+    run_process({"/usr/bin/xdotool", "mouseup", "1"});
+  }
+  std::this_thread::sleep_for(150ms);
 }
 
 bool shoot_window(unsigned long window, const std::filesystem::path& shot) {
