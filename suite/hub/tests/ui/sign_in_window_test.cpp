@@ -172,5 +172,27 @@ TEST(SignInWindow, QuickEscapeLeavesTheRegistrationForm) {
   EXPECT_TRUE(eventually([&] { return hub.accent_pixels(*layout.forgot_link) > 0; }, 10s)) << "still registering";
 }
 
+// A Backspace held down repeats, as in any text field: two seconds of it
+// clear a dozen mistyped characters, and the login typed after them signs in.
+TEST(SignInWindow, HeldBackspaceRepeats) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  service.add_account("demo", "vantorel-demo");
+
+  Hub hub(service);
+  ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
+  hub.type("xxxxxxxxxxxx");
+  xdotool({"keydown", "BackSpace"});
+  std::this_thread::sleep_for(2s);
+  xdotool({"keyup", "BackSpace"});
+  hub.type("demo");
+  hub.tap("Tab");
+  hub.tap("Tab");
+  hub.type("vantorel-demo");
+  hub.tap("Return");
+  EXPECT_TRUE(eventually([&] { return fs::exists(hub.session_file()); })) << "not signed in";
+}
+
 }  // namespace
 }  // namespace vantorel::testing
