@@ -391,5 +391,19 @@ TEST(KeyboardReach, AnOrderDialogClosedByKeyboardGivesFocusBackToTheControlThatO
   }
 }
 
+TEST(KeyboardReach, AHeldBackspaceRepeatsInATextField) {
+  ScreenFixture f(signed_in_on(Page::library), kSize);
+  f.frames(3);
+  f.type_into("Поиск программ", "abcdefghijkl");
+  ASSERT_EQ(f.state.search, "abcdefghijkl");
+  f.ui().key_down(ImGuiKey_Backspace);
+  f.frames(30);  // half a second
+  f.ui().key_up(ImGuiKey_Backspace);
+  f.frames(2);
+  // One at once, one more after the repeat delay, then one every repeat interval.
+  EXPECT_LE(f.state.search.size(), 12u - 4u);
+  EXPECT_FALSE(f.state.search.empty());
+}
+
 }  // namespace
 }  // namespace vantorel::testing
