@@ -88,7 +88,11 @@ struct ContextMemory {
   std::unordered_map<ImGuiID, int> captions;
   std::unordered_set<ImGuiID> focused_before, focused_now;
   std::vector<bool> scroll_disabled, combo_disabled;
+  // Whether the widget holding navigation focus was drawn in the last frame
+  // (a screen that changed takes it away: a sign-in form's field, say).
+  bool focus_drawn_last_frame = false;
   void new_frame() {
+    focus_drawn_last_frame = ImGui::GetCurrentContext()->NavIdIsAlive;
     captions.clear();
     focused_before.swap(focused_now);
     focused_now.clear();
@@ -308,7 +312,10 @@ Area begin_root_area(Toolkit& toolkit) {
   if (g.NavWindow == nullptr) ImGui::FocusWindow(root);
   // ImGui 1.86 sends Tab from a focused item that is not being edited back to
   // the first tab stop; from a focused kit widget it goes on to the next one.
-  if (g.NavMoveScoringItems && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) && g.NavTabbingDir == 0 && g.NavId != 0) {
+  // From a widget no longer drawn it starts at the first: counting from one
+  // that never comes would leave Tab dead.
+  if (g.NavMoveScoringItems && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) && g.NavTabbingDir == 0 && g.NavId != 0 &&
+      memory().focus_drawn_last_frame) {
     g.NavTabbingDir = +1;
     g.NavTabbingCounter = -1;
   }

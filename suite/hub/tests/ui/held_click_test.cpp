@@ -405,5 +405,30 @@ TEST(KeyboardReach, AHeldBackspaceRepeatsInATextField) {
   EXPECT_FALSE(f.state.search.empty());
 }
 
+// Registering by keyboard ends in the main window with the keyboard's focus
+// on a field that is gone: Tab then starts at the first control, Shift+Tab
+// at the last.
+TEST(KeyboardReach, TabFromAControlNoLongerDrawnStartsAtTheFirstOrTheLast) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+    ScreenFixture f(signed_out_in(AuthMode::register_account), kSize);
+    f.frames(3);
+    f.type_text("anna");
+    f.press_key(ImGuiKey_Tab);
+    f.frames(2);
+    ASSERT_EQ(focused(f)->label, "Пароль");
+    f.type_text("correct horse 42");
+    f.press_key(ImGuiKey_Enter);
+    f.frames(2);
+    f.state = signed_in_on(Page::library);  // the account loaded
+    f.frames(3);
+    EXPECT_EQ(focused(f), nullptr);
+    f.press_key(ImGuiKey_Tab, KeyModifiers{.shift = back});
+    f.frames(2);
+    ASSERT_NE(focused(f), nullptr);
+    EXPECT_EQ(focused(f)->label, back ? "Установить — Vantorel Tessaly" : "Библиотека");
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing

@@ -248,5 +248,144 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   s.close();
 }
 
+// The window's screens drawn headless beside it, given the same keys: ImGui's
+// keyboard focus moves in both alike, so the mirror tells which control holds
+// it. When the hub's state moves on through its service (a sign-in, a
+// refresh, an install, an order), the mirror takes the same state anew and
+// keeps its focus.
+class Mirror {
+ public:
+  explicit Mirror(const Session& session) : session_(session), f_(signed_out_state(), kSize) { f_.frames(3); }
+
+  AppState& state() { return f_.state; }
+  void take(AppState state) {
+    f_.state = std::move(state);
+    f_.frames(3);
+  }
+
+  std::string focused() const {
+    for (const ui::SemanticNode& n : f_.semantics().nodes()) {
+      if (n.focused) return n.label;
+    }
+    return {};
+  }
+  void press(ImGuiKey key, const std::string& name) {
+    session_.key(name);
+    f_.press_key(key);
+    f_.frames(2);
+  }
+  void type(std::string_view text) {
+    session_.type(text);
+    f_.type_text(text);
+  }
+  // Tabs until the control holds the keyboard, in the window and the mirror.
+  void tab_to(std::string_view label) {
+    for (int tab = 0; tab < 80; ++tab) {
+      if (focused() == label) return;
+      press(ImGuiKey_Tab, "Tab");
+    }
+    ADD_FAILURE() << "Tab never reached \"" << label << "\"";
+  }
+  // Activates the focused control: Enter, as on a button, a link or a field.
+  void enter() { press(ImGuiKey_Enter, "Return"); }
+  void space() { press(ImGuiKey_Space, "space"); }
+
+ private:
+  const Session& session_;
+  ScreenFixture f_;
+};
+
+TEST(SessionWindow, APersonsSessionByKeyboardAlone) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  Session s;
+  ASSERT_TRUE(s.open()) << "no window titled Vantorel";
+  Mirror m(s);
+  std::this_thread::sleep_for(500ms);  // the login field takes the keyboard
+
+  // Register: the link, both fields, Enter in the password field.
+  m.tab_to("Создать аккаунт");
+  m.enter();
+  ASSERT_EQ(m.state().auth_mode, AuthMode::register_account);
+  std::this_thread::sleep_for(300ms);
+  m.type(kLogin);
+  m.tab_to("Пароль");
+  m.type(kPassword);
+  m.enter();
+  ASSERT_TRUE(eventually([&] { return fs::exists(s.session_file()); })) << "not registered and signed in";
+  ASSERT_TRUE(eventually([&] { return s.main_window_shown(); })) << "no main window";
+  std::this_thread::sleep_for(500ms);
+  m.take(s.signed_in(Page::library));
+
+  // A subscription granted, the list refreshed, the program installed from its row.
+  s.service().subscribe(kLogin, "paint");
+  m.tab_to("Обновить список");
+  m.enter();
+  std::this_thread::sleep_for(1s);
+  m.take(s.signed_in(Page::library));
+  m.tab_to("Установить — Vantorel Paint");
+  m.space();
+  ASSERT_TRUE(eventually([&] { return fs::exists(s.installed("paint")); }, 60s)) << "not installed";
+  std::this_thread::sleep_for(500ms);
+  {
+    AppState now = s.signed_in(Page::library);
+    now.installed = {{"paint", "1"}};
+    m.take(std::move(now));
+  }
+
+  // Pages and filters, each chosen where Tab finds it.
+  const Rect updates = s.rect_in(s.signed_in(Page::library), Role::button, "Обновления");
+  m.tab_to("Обновления");
+  m.enter();
+  EXPECT_EQ(m.state().page, Page::updates);
+  EXPECT_TRUE(eventually([&] { return s.fill_of(updates) == "E4DEE6"; }, 5s)) << "not on the updates page";
+  m.tab_to("Библиотека");
+  m.enter();
+  const Rect installed_chip = s.rect_in(s.signed_in(Page::library), Role::button, "Установленные");
+  m.tab_to("Установленные");
+  m.space();
+  EXPECT_EQ(m.state().library_filter, LibraryFilter::installed);
+  EXPECT_TRUE(eventually([&] { return s.fill_of(installed_chip) == "E4DEE6"; }, 5s)) << "filter not chosen";
+  m.tab_to("Все");  // round past the rows and the sidebar
+  m.space();
+
+  // Search.
+  const Rect second_row = s.rect_in(s.signed_in(Page::library), Role::button, "Установить — Vantorel Vector");
+  m.tab_to("Поиск программ");
+  m.type("paint");
+  EXPECT_TRUE(eventually([&] { return s.fill_of(second_row) != "FFFFFF"; }, 5s)) << "the search kept the rows";
+
+  // A set of three, by Tab and Space over the tiles, ordered from the dialog.
+  m.tab_to("Свой набор");
+  m.enter();
+  ASSERT_EQ(m.state().page, Page::custom_set);
+  const ThreeTiles three = first_three_tiles(s.signed_in(Page::custom_set));
+  ASSERT_EQ(three.labels.size(), 3u);
+  for (const std::string& tile : three.labels) {
+    m.tab_to(tile);
+    m.space();
+  }
+  EXPECT_EQ(m.state().selection.size(), 3u);
+  m.tab_to("Перейти к заявке");
+  m.enter();
+  ASSERT_TRUE(m.state().order_dialog.has_value());
+  std::this_thread::sleep_for(300ms);
+  m.tab_to("Отправить заявку");
+  m.enter();
+  EXPECT_TRUE(eventually([&] { return s.order_pending(three.products); })) << s.account();
+  std::this_thread::sleep_for(500ms);
+  {
+    AppState now = s.signed_in(Page::custom_set);
+    now.installed = {{"paint", "1"}};
+    m.take(std::move(now));
+  }
+
+  // Sign out.
+  m.tab_to("Выйти");
+  m.enter();
+  EXPECT_TRUE(eventually([&] { return !fs::exists(s.session_file()); })) << "still signed in";
+  EXPECT_TRUE(eventually([&] { return !s.main_window_shown(); }, 10s)) << "no sign-in form";
+  s.close();
+}
+
 }  // namespace
 }  // namespace vantorel::testing
