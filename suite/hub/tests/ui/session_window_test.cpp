@@ -55,13 +55,8 @@ class Session {
  public:
   Session() : service_(TestService::shared()) {
     service_.reset();
-    ProcessOptions options;
-    options.set_env = {{"HOME", home_.path().string()},
-                       {"XDG_DATA_HOME", (home_.path() / "data").string()},
-                       {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
-                       {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service_.https_port())}};
-    options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
-    hub_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, options);
+    hub_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()},
+                 hub_options(home_.path(), service_.https_port()));
     window_ = wait_for_window("Vantorel", 15s);
   }
 

@@ -11,6 +11,16 @@
 
 namespace vantorel::testing {
 
+ProcessOptions hub_options(const std::filesystem::path& home, int port) {
+  ProcessOptions options;
+  options.set_env = {{"HOME", home.string()},
+                     {"XDG_DATA_HOME", (home / "data").string()},
+                     {"XDG_CONFIG_HOME", (home / "config").string()},
+                     {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(port)}};
+  options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+  return options;
+}
+
 std::optional<unsigned long> wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {

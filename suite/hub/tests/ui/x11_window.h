@@ -5,7 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "process.h"
+
 namespace vantorel::testing {
+
+// The environment of a hub started by a window test: per-user folders under
+// `home`, the local service on `port`, no proxies.
+ProcessOptions hub_options(const std::filesystem::path& home, int port);
 
 // The first mapped window whose title is exactly `title`, waiting up to `limit`.
 std::optional<unsigned long> wait_for_window(const std::string& title, std::chrono::milliseconds limit);
