@@ -11,8 +11,9 @@ std::vector<InputEvent> InputQueue::take_frame() {
     const InputEvent& next = events_.front();
     if (pressed && next.kind != InputEvent::character) break;
     if (next.kind != InputEvent::character) {
-      const bool changed_already = std::any_of(frame.begin(), frame.end(), [&](const InputEvent& e) {
-        return e.kind != InputEvent::character && e.code == next.code;
+      const auto is_key = [](const InputEvent& e) { return e.kind == InputEvent::press || e.kind == InputEvent::release; };
+      const bool changed_already = is_key(next) && std::any_of(frame.begin(), frame.end(), [&](const InputEvent& e) {
+        return is_key(e) && e.code == next.code;
       });
       if (changed_already) break;
     }

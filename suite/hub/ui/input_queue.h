@@ -10,7 +10,9 @@
 //   characters right behind it (the press's own text); the next press waits;
 // - a release waits for the next frame when its press is in this one, so
 //   every press is down for at least one frame, and a press waits when its
-//   key was released in this frame, so the key is seen up in between.
+//   key was released in this frame, so the key is seen up in between;
+// - pointer moves and wheel turns behind a press wait for the next frame, so
+//   a press lands where the pointer was when it went down.
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -18,9 +20,13 @@
 namespace vantorel::ui {
 
 struct InputEvent {
-  enum Kind { press, release, character } kind;
+  enum Kind { press, release, character, move, wheel } kind;
   // press and release: a key code or a mouse button (see mouse_code); character: the code point.
   int code = 0;
+  // move: the pointer's position in window coordinates (-FLT_MAX when it left
+  // the window); wheel: the turn, horizontal and vertical.
+  float x = 0;
+  float y = 0;
 
   bool operator==(const InputEvent&) const = default;
 };

@@ -88,7 +88,11 @@ struct ContextMemory {
   std::unordered_map<ImGuiID, int> captions;
   std::unordered_set<ImGuiID> focused_before, focused_now;
   std::vector<bool> scroll_disabled, combo_disabled;
+  // Whether the widget holding navigation focus was drawn in the last frame
+  // (a screen that changed takes it away: a sign-in form's field, say).
+  bool focus_drawn_last_frame = false;
   void new_frame() {
+    focus_drawn_last_frame = ImGui::GetCurrentContext()->NavIdIsAlive;
     captions.clear();
     focused_before.swap(focused_now);
     focused_now.clear();
@@ -142,9 +146,16 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   r.id = id;
   r.rect = rect;
   const ImRect bb = im(intersect(rect, area.clip));
+  // ImGui drops an active id that nothing kept alive in the last frame, and
+  // only its own GetID keeps one alive: without this a pointer press held
+  // for more than a frame or two would be forgotten before its release.
+  ImGui::KeepAliveID(id);
   // Tab stops are the "inputable" items in ImGui 1.86; a tab that lands here
   // activates nothing (buttons do not read the input-activation id).
-  if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_Inputable)) {
+  // Tab scrolls its target into view by the navigation rect: the whole
+  // widget, not the part the clip leaves (nothing, below a list's bottom).
+  const ImRect whole = im(rect);
+  if (!ImGui::ItemAdd(bb, id, &whole, ImGuiItemFlags_Inputable)) {
     r.focused = has_keyboard_focus(id);
     fill_focus_changes(r);
     return r;
@@ -364,7 +375,10 @@ Area begin_root_area(RepaintRequests& repaints) {
   if (g.NavWindow == nullptr) ImGui::FocusWindow(root);
   // ImGui 1.86 sends Tab from a focused item that is not being edited back to
   // the first tab stop; from a focused kit widget it goes on to the next one.
-  if (g.NavMoveScoringItems && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) && g.NavTabbingDir == 0 && g.NavId != 0) {
+  // From a widget no longer drawn it starts at the first: counting from one
+  // that never comes would leave Tab dead.
+  if (g.NavMoveScoringItems && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) && g.NavTabbingDir == 0 && g.NavId != 0 &&
+      memory().focus_drawn_last_frame) {
     g.NavTabbingDir = +1;
     g.NavTabbingCounter = -1;
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@
 #include "ui/fonts.h"
 #include "ui/frame_scheduler.h"
 #include "ui/glyphs.h"
-#include "ui/input_queue.h"
+#include "ui/input_feed.h"
 #include "ui/layout_watch.h"
 #include "ui/palette.h"
 
@@ -104,6 +105,7 @@ class Shell final : public Toolkit, public TextureMaker {
     input_.push(event);
   }
 
+
   void run(App& app, float points_scale);
   void release() {
     waker_->shut_down();
@@ -163,7 +165,6 @@ class Shell final : public Toolkit, public TextureMaker {
   void upload(const LaterUpload& later) { upload(later.name, later.image.width, later.image.height, later.image.rgba); }
   void upload_drawn(const ImDrawData& frame);
   void after_first_frame();
-  bool feed_input();
   void draw(App& app, float points_scale);
 
   GLFWwindow* window_;
@@ -173,10 +174,8 @@ class Shell final : public Toolkit, public TextureMaker {
   std::vector<LaterUpload> later_;  // uploaded after the first frame
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
-  InputQueue input_;
-  std::vector<ImWchar> carried_text_;
+  InputFeed input_;
   std::uint64_t layout_ = 0;  // the last frame's window layout fingerprint
-  bool mouse_down_[ImGuiMouseButton_COUNT] = {};
   bool event_ = false;
   bool first_frame_drawn_ = false;
 };
@@ -190,8 +189,9 @@ void install_callbacks(GLFWwindow* w) {
     ImGui_ImplGlfw_WindowFocusCallback(w, focused);
   });
   glfwSetCursorEnterCallback(w, [](GLFWwindow* w, int entered) {
-    shell_of(w)->note_event();
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    if (!entered) shell_of(w)->queue_input({InputEvent::move, 0, -FLT_MAX, -FLT_MAX});
+    shell_of(w)->note_event();
   });
   // Keys, buttons and text go through the shell's queue instead of straight
   // to ImGui, which would miss a tap between two frames (see input_queue.h).
@@ -200,8 +200,7 @@ void install_callbacks(GLFWwindow* w) {
     shell_of(w)->queue_input({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, mouse_code(button)});
   });
   glfwSetScrollCallback(w, [](GLFWwindow* w, double x, double y) {
-    shell_of(w)->note_event();
-    ImGui_ImplGlfw_ScrollCallback(w, x, y);
+    shell_of(w)->queue_input({InputEvent::wheel, 0, static_cast<float>(x), static_cast<float>(y)});
   });
   glfwSetKeyCallback(w, [](GLFWwindow* w, int key, int, int action, int) {
     // ImGui repeats a held key by itself; the window system's repeats only wake the loop.
@@ -214,7 +213,9 @@ void install_callbacks(GLFWwindow* w) {
   glfwSetCharCallback(w, [](GLFWwindow* w, unsigned int c) {
     shell_of(w)->queue_input({InputEvent::character, static_cast<int>(c)});
   });
-  glfwSetCursorPosCallback(w, [](GLFWwindow* w, double, double) { shell_of(w)->note_event(); });
+  glfwSetCursorPosCallback(w, [](GLFWwindow* w, double x, double y) {
+    shell_of(w)->queue_input({InputEvent::move, 0, static_cast<float>(x), static_cast<float>(y)});
+  });
   glfwSetFramebufferSizeCallback(w, [](GLFWwindow* w, int, int) { shell_of(w)->note_event(); });
   glfwSetWindowRefreshCallback(w, [](GLFWwindow* w) { shell_of(w)->note_event(); });
   glfwSetWindowIconifyCallback(w, [](GLFWwindow* w, int) { shell_of(w)->note_event(); });
@@ -256,35 +257,6 @@ void Shell::after_first_frame() {
   icon_.reset();
 }
 
-// Hands ImGui the next frame's share of the queued input; true when there was any.
-bool Shell::feed_input() {
-  ImGuiIO& io = ImGui::GetIO();
-  // A text field that takes the keyboard through a focus request or Tab
-  // drops the text of the frame in which it does: input waits for the next.
-  const bool field_taking_keyboard = keyboard_focus_moving();
-  if (!field_taking_keyboard) {
-    for (const ImWchar c : std::exchange(carried_text_, {})) io.AddInputCharacter(c);
-  }
-  const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : input_.take_frame();
-  for (const InputEvent& e : events) {
-    if (e.kind == InputEvent::character) {
-      io.AddInputCharacter(static_cast<unsigned int>(e.code));
-    } else if (e.code >= kMouseCodeBase) {
-      mouse_down_[e.code - kMouseCodeBase] = e.kind == InputEvent::press;
-    } else {
-      io.KeysDown[e.code] = e.kind == InputEvent::press;
-    }
-  }
-  // The back end read the buttons' state as it is now, not as queued.
-  std::copy(std::begin(mouse_down_), std::end(mouse_down_), std::begin(io.MouseDown));
-  const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
-  io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
-  io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
-  io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
-  io.KeySuper = down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER);
-  return !events.empty() || !carried_text_.empty() || !input_.empty();
-}
-
 void Shell::draw(App& app, float points_scale) {
   // Characters the last frame drew without their glyphs; the renderer had
   // its texture (and the atlas its first pixels) from the first frame on.
@@ -301,7 +273,7 @@ void Shell::draw(App& app, float points_scale) {
   ImGui_ImplGlfw_NewFrame();
   // Input shown in this frame is followed like fresh input (ImGui applies
   // some of it a frame late), and what still waits is drawn at once.
-  if (feed_input()) scheduler_.owe(FrameScheduler::kFramesAfterInput - 1);
+  if (input_.feed(ImGui::GetIO())) scheduler_.owe(FrameScheduler::kFramesAfterInput - 1);
   // The back end works in window coordinates; the hub lays out in points.
   ImGuiIO& io = ImGui::GetIO();
   if (points_scale != 1) {
@@ -319,10 +291,10 @@ void Shell::draw(App& app, float points_scale) {
   // Text typed in the frame that asked a field to take the keyboard (the
   // sign-in form's login field in the very first frame) found no field to
   // take it: it goes to that field in the next frame.
-  if (keyboard_focus_moving() && !io.InputQueueCharacters.empty()) {
-    carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
-    scheduler_.owe(1);
-  }
+  if (input_.carry_text(io)) scheduler_.owe(1);
+  // A held key repeats only in a drawn frame, and the window system's own
+  // repeats may never come: the frame of the next repeat is asked for.
+  if (const auto repeat = input_.next_repeat(io)) request_repaint_after(*repeat);
   // A screen that has just appeared or changed size shows its scroll bars
   // and their narrower content one frame late: draw until it stands still.
   if (const std::uint64_t layout = window_layout_fingerprint(); std::exchange(layout_, layout) != layout) {

@@ -54,7 +54,7 @@ TEST(HarnessTest, TypedTextReachesTheFocusedFieldAndEnterIsPressed) {
       focus = false;
     }
     ImGui::InputText("##login", text, sizeof text);
-    entered |= ImGui::IsKeyPressed(ImGuiKey_Enter);
+    entered |= ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
     ImGui::End();
   };
   // A focus request takes effect one frame later: characters typed before

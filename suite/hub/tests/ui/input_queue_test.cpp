@@ -1,20 +1,29 @@
 #include "ui/input_queue.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+
+#include "ui/input_feed.h"
 
 namespace vantorel::ui {
 namespace {
 
 // Events written compactly: "+E" press of key E, "-E" its release, "'a" the
-// character a; frames come back as the same words, one string per frame.
+// character a, ">" a pointer move, "~" a wheel turn; frames come back as the
+// same words, one string per frame.
 std::vector<std::string> frames_of(const std::vector<std::string>& events) {
   InputQueue queue;
   for (const std::string& word : events) {
-    const int code = static_cast<unsigned char>(word[1]);
-    const InputEvent::Kind kind =
-        word[0] == '+' ? InputEvent::press : word[0] == '-' ? InputEvent::release : InputEvent::character;
+    const int code = word.size() > 1 ? static_cast<unsigned char>(word[1]) : 0;
+    const InputEvent::Kind kind = word[0] == '+'   ? InputEvent::press
+                                  : word[0] == '-' ? InputEvent::release
+                                  : word[0] == '>' ? InputEvent::move
+                                  : word[0] == '~' ? InputEvent::wheel
+                                                   : InputEvent::character;
     queue.push({kind, code});
   }
   std::vector<std::string> frames;
@@ -24,8 +33,14 @@ std::vector<std::string> frames_of(const std::vector<std::string>& events) {
     if (taken.empty()) return {"stuck"};
     for (const InputEvent& e : taken) {
       if (!frame.empty()) frame += ' ';
-      frame += e.kind == InputEvent::press ? '+' : e.kind == InputEvent::release ? '-' : '\'';
-      frame += static_cast<char>(e.code);
+      switch (e.kind) {
+        case InputEvent::press: frame += '+'; break;
+        case InputEvent::release: frame += '-'; break;
+        case InputEvent::character: frame += '\''; break;
+        case InputEvent::move: frame += '>'; break;
+        case InputEvent::wheel: frame += '~'; break;
+      }
+      if (e.code != 0) frame += static_cast<char>(e.code);
     }
     frames.push_back(frame);
   }
@@ -57,6 +72,11 @@ TEST(InputQueueTest, SpreadsInputOverFramesInTheOrderItHappened) {
       {"bare characters", {"'x", "'y", "-q"}, {"'x 'y -q"}},
       // A held key's repeated text keeps coming behind its press.
       {"held key", {"+a", "'a", "'a", "'a", "-a"}, {"+a 'a 'a 'a", "-a"}},
+      // The pointer goes down where it was moved to; moving on waits for the
+      // next frame, with the release, so the press is seen where it happened.
+      {"click while moving", {">", ">", "+M", ">", "-M", ">"}, {"> > +M", "> -M >"}},
+      // A wheel turn behind a press waits too.
+      {"press then wheel", {"~", "+M", "~", "-M"}, {"~ +M", "~ -M"}},
   };
   for (const Case& c : cases) EXPECT_EQ(frames_of(c.events), c.frames) << c.what;
 }
@@ -72,6 +92,29 @@ TEST(InputQueueTest, MouseButtonsAndKeysWithTheSameNumberAreDistinct) {
   EXPECT_EQ(queue.take_frame(), (std::vector<InputEvent>{{InputEvent::release, mouse_code(0)}}));
   EXPECT_TRUE(queue.empty());
   EXPECT_TRUE(queue.take_frame().empty());
+}
+
+TEST(InputFeedTest, AHeldKeyAsksForTheFrameOfItsNextRepeat) {
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  map_window_keys(io);
+  io.KeyRepeatDelay = 0.275f;
+  io.KeyRepeatRate = 0.050f;
+  const int backspace = io.KeyMap[ImGuiKey_Backspace];
+  InputFeed feed;
+  EXPECT_EQ(feed.next_repeat(io), std::nullopt);
+  io.KeysDown[backspace] = true;
+  struct Case {
+    float held;  // seconds
+    long long next;  // milliseconds
+  };
+  for (const Case c : {Case{0.0f, 275}, Case{0.1f, 175}, Case{0.3f, 25}, Case{1.01f, 15}}) {
+    io.KeysDownDuration[backspace] = c.held;
+    const auto next = feed.next_repeat(io);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_LE(std::llabs(next->count() - c.next), 1) << c.held;  // rounded up to whole milliseconds
+  }
+  ImGui::DestroyContext(context);
 }
 
 }  // namespace

@@ -619,9 +619,9 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
   EXPECT_FALSE(slot.has_action());
   // The pointer lets go over "Отмена" in the frame in which Enter presses the focused button.
   ui.pointer_up();
-  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = true;
+  ui.key_down(ImGuiKey_Enter);
   ui.frame(body);
-  ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
+  ui.key_up(ImGuiKey_Enter);
   ASSERT_TRUE(slot.has_action());
   EXPECT_TRUE(std::holds_alternative<action::CloseOrderDialog>(*slot.peek()));
 }

@@ -30,28 +30,6 @@ std::vector<std::string> labels_of(const ui::SemanticTree& tree, Role role) {
   return out;
 }
 
-Package package_of(std::string product, std::string version, std::uint64_t size = 10'485'760) {
-  Package p;
-  p.product = std::move(product);
-  p.platform = "windows";
-  p.architecture = "x64";
-  p.version = std::move(version);
-  p.sha256 = std::string(64, '0');
-  p.size = size;
-  p.url = "https://hub.vantorel.test/downloads/" + p.product + ".zip";
-  p.filename = p.product + ".zip";
-  return p;
-}
-
-// Signed in, with a build of every program offered for this computer.
-AppState with_every_build() {
-  AppState state = signed_in_state();
-  for (const Product& p : state.account_state->catalog.products) {
-    state.account_state->packages.push_back(package_of(p.id, "1.0.0"));
-  }
-  return state;
-}
-
 const std::vector<std::string> three_pages = {"Библиотека", "Обновления", "Подписки"};
 const std::vector<std::string> four_pages = {"Библиотека", "Обновления", "Подписки", "Свой набор"};
 

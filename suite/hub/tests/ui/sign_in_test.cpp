@@ -33,12 +33,12 @@ struct SignInFixture : testing::ScreenFixture {
     }
     return nullptr;
   }
-  // Presses the keys together for one frame, then releases them.
+  // Presses the keys one after another, holds them together, then releases them.
   void press_together(std::initializer_list<ImGuiKey> keys) {
-    for (ImGuiKey key : keys) ImGui::GetIO().KeysDown[key] = true;
-    frame();
-    for (ImGuiKey key : keys) ImGui::GetIO().KeysDown[key] = false;
-    frame();
+    for (ImGuiKey key : keys) ui().key_down(key);
+    ui().drain(body());
+    for (ImGuiKey key : keys) ui().key_up(key);
+    ui().drain(body());
   }
   // Runs the worker the last action started, on this thread, and lets the
   // logic step take its result.
@@ -186,16 +186,16 @@ TEST(SignInScreen, EscapeLeavesRegistrationAndResetOnly) {
   }
 }
 
-TEST(SignInScreen, TheControlDrawnLastWinsTheFrame) {
-  // Enter in the password field submits, Escape in the same frame goes back:
-  // "Вернуться ко входу" is drawn after the primary button, so it wins.
+TEST(SignInScreen, EnterAndEscapePressedTogetherActInTheOrderTheyWentDown) {
+  // Enter in the password field submits, Escape goes back: keys reach the
+  // screen one press per frame, so each acts once, in the order pressed.
   SignInFixture f;
   f.state.auth_mode = AuthMode::register_account;
   f.frames(2);
   f.focus_field("Пароль");
   f.actions.clear();
   f.press_together({ImGuiKey_Enter, ImGuiKey_Escape});
-  EXPECT_EQ(describe(f.actions), set_mode(AuthMode::sign_in));
+  EXPECT_EQ(describe(f.actions), submit + set_mode(AuthMode::sign_in));
 }
 
 TEST(SignInScreen, RetryLinkOnlyWhileOfferedAndIdle) {

@@ -34,13 +34,7 @@ void xdotool(const std::vector<std::string>& args) {
 class Hub {
  public:
   explicit Hub(const TestService& service, const fs::path& executable = build_dir() / "vantorel-hub") {
-    ProcessOptions options;
-    options.set_env = {{"HOME", home_.path().string()},
-                       {"XDG_DATA_HOME", (home_.path() / "data").string()},
-                       {"XDG_CONFIG_HOME", (home_.path() / "config").string()},
-                       {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service.https_port())}};
-    options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
-    process_.emplace(std::vector<std::string>{executable.string()}, options);
+    process_.emplace(std::vector<std::string>{executable.string()}, hub_options(home_.path(), service.https_port()));
     window_ = wait_for_window("Vantorel", 15s);
   }
 
@@ -129,29 +123,45 @@ TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
   EXPECT_TRUE(login_sent);
 }
 
-// Typing straight after start goes into the login field (no click), and key
-// taps quicker than a frame still count: a Backspace, a Tab, an Enter.
+// Typing straight after start goes into the login field (no click), and keys
+// count as a person presses them: a Backspace tapped quicker than a frame
+// deletes one mistyped character, one held for two seconds repeats over a
+// dozen; Tab taps and an Enter tap follow.
 TEST(SignInWindow, TypingFromTheStartWithQuickKeyTapsSignsIn) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const TestService& service = TestService::shared();
-  service.reset();
-  service.add_account("demo", "vantorel-demo");
-
-  Hub hub(service);
-  ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
-  xdotool({"type", "--delay", "0", "demox"});
-  hub.tap("BackSpace");
-  // Past "Забыли пароль?", which comes before the password field.
-  hub.tap("Tab");
-  hub.tap("Tab");
-  hub.type("vantorel-demo");
-  hub.tap("Return");
-  if (!eventually([&] { return fs::exists(hub.session_file()); })) {
-    std::string sent;
-    for (const RecordedRequest& request : service.requests()) {
-      if (request.path == "/v2/login") sent += request.body + "\n";
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::chrono::milliseconds backspace_held;  // 0: a tap
+  };
+  for (const Case& c : {Case{"tapped", "demox", 0ms}, Case{"held", "demo" + std::string(12, 'x'), 2s}}) {
+    SCOPED_TRACE(c.what);
+    service.reset();
+    service.add_account("demo", "vantorel-demo");
+    Hub hub(service);
+    ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
+    xdotool({"type", "--delay", "0", c.typed});
+    if (c.backspace_held.count() == 0) {
+      hub.tap("BackSpace");
+    } else {
+      xdotool({"keydown", "BackSpace"});
+      std::this_thread::sleep_for(c.backspace_held);
+      xdotool({"keyup", "BackSpace"});
+      hub.type("demo");
     }
-    ADD_FAILURE() << "not signed in; login requests:\n" << sent;
+    // Past "Забыли пароль?", which comes before the password field.
+    hub.tap("Tab");
+    hub.tap("Tab");
+    hub.type("vantorel-demo");
+    hub.tap("Return");
+    if (!eventually([&] { return fs::exists(hub.session_file()); })) {
+      std::string sent;
+      for (const RecordedRequest& request : service.requests()) {
+        if (request.path == "/v2/login") sent += request.body + "\n";
+      }
+      ADD_FAILURE() << "not signed in; login requests:\n" << sent;
+    }
   }
 }
 

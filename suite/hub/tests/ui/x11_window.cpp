@@ -1,5 +1,6 @@
 #include "x11_window.h"
 
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,16 @@
 #include <X11/Xlib.h>
 
 namespace vantorel::testing {
+
+ProcessOptions hub_options(const std::filesystem::path& home, int port) {
+  ProcessOptions options;
+  options.set_env = {{"HOME", home.string()},
+                     {"XDG_DATA_HOME", (home / "data").string()},
+                     {"XDG_CONFIG_HOME", (home / "config").string()},
+                     {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(port)}};
+  options.unset_env = {"LOCALAPPDATA", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+  return options;
+}
 
 std::optional<unsigned long> wait_for_window(const std::string& title, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -37,13 +48,28 @@ bool request_close(unsigned long window) {
   return true;
 }
 
-void click_in_window(unsigned long window, float x, float y) {
+void click_in_window(unsigned long window, float x, float y, std::optional<std::chrono::milliseconds> hold,
+                     bool move_while_held) {
+  using namespace std::chrono_literals;
+  static const std::chrono::milliseconds holds[] = {80ms, 200ms, 50ms, 300ms, 140ms};
+  static std::size_t next = 0;
+  const std::chrono::milliseconds held = hold.value_or(holds[next++ % std::size(holds)]);
   const std::string id = std::to_string(window);
   run_process({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(x)),
                std::to_string(static_cast<int>(y))});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  run_process({"/usr/bin/xdotool", "click", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(150ms);
+  if (held.count() == 0) {
+    run_process({"/usr/bin/xdotool", "click", "1"});
+  } else {
+    run_process({"/usr/bin/xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(move_while_held ? held / 2 : held);
+    if (move_while_held) {
+      run_process({"/usr/bin/xdotool", "mousemove_relative", "--", "2", "1"});
+      std::this_thread::sleep_for(held / 2);
+    }
+    run_process({"/usr/bin/xdotool", "mouseup", "1"});
+  }
+  std::this_thread::sleep_for(150ms);
 }
 
 bool shoot_window(unsigned long window, const std::filesystem::path& shot) {

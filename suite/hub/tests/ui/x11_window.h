@@ -5,7 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "process.h"
+
 namespace vantorel::testing {
+
+// The environment of a hub started by a window test: per-user folders under
+// `home`, the local service on `port`, no proxies.
+ProcessOptions hub_options(const std::filesystem::path& home, int port);
 
 // The first mapped window whose title is exactly `title`, waiting up to `limit`.
 std::optional<unsigned long> wait_for_window(const std::string& title, std::chrono::milliseconds limit);
@@ -16,7 +22,12 @@ bool request_close(unsigned long window);
 
 // Moves the pointer to (x, y) of the window, lets a frame show the hover, and
 // clicks there for real (XTEST): the toolkit ignores events sent to a window.
-void click_in_window(unsigned long window, float x, float y);
+// The button is held as a person holds it: `hold` when given, else the next
+// of a round of holds between 50 and 300 ms; a hold of 0 presses and releases
+// back to back. With `move_while_held` the pointer moves 2 points right and
+// 1 down halfway through the hold.
+void click_in_window(unsigned long window, float x, float y,
+                     std::optional<std::chrono::milliseconds> hold = std::nullopt, bool move_while_held = false);
 
 // A screenshot of the window into `shot`; false when it could not be taken.
 bool shoot_window(unsigned long window, const std::filesystem::path& shot);

@@ -50,6 +50,27 @@ AppState signed_in_state() {
   return state;
 }
 
+Package package_of(std::string product, std::string version, std::uint64_t size) {
+  Package p;
+  p.product = std::move(product);
+  p.platform = "windows";
+  p.architecture = "x64";
+  p.version = std::move(version);
+  p.sha256 = std::string(64, '0');
+  p.size = size;
+  p.url = "https://hub.vantorel.test/downloads/" + p.product + ".zip";
+  p.filename = p.product + ".zip";
+  return p;
+}
+
+AppState with_every_build() {
+  AppState state = signed_in_state();
+  for (const Product& p : state.account_state->catalog.products) {
+    state.account_state->packages.push_back(package_of(p.id, "1.0.0"));
+  }
+  return state;
+}
+
 ScreenFixture::ScreenFixture(AppState initial, ImVec2 size) : state(std::move(initial)), ui_(size) {
   state.runtime.start_thread = [this](WorkerTask task) { started.push_back(std::move(task)); };
 }

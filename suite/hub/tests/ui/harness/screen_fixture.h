@@ -3,7 +3,9 @@
 // drawn by the real draw_frame in headless frames. Actions the frames choose
 // are recorded and, unless turned off, applied by handle_action as in the
 // window; workers never start (their tasks are kept, not run).
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,12 @@ AppState signed_out_state();
 // Signed in as "demo" with the built-in catalog made live: a discount table
 // (2: 5 %, 3: 10 %, 4 to 16: 15 %), two ready-made offers and no packages.
 AppState signed_in_state();
+
+// A build of the program for this computer (Windows x64), 10 MiB unless told.
+Package package_of(std::string product, std::string version, std::uint64_t size = 10'485'760);
+
+// Signed in, with a build of every program offered for this computer.
+AppState with_every_build();
 
 class ScreenFixture {
  public:

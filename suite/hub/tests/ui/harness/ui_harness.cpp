@@ -1,5 +1,9 @@
 #include "ui_harness.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -68,7 +72,7 @@ UiHarness::UiHarness(ImVec2 display_size, Fonts fonts) {
   io.DisplaySize = display_size;
   io.DeltaTime = 1.0f / 60.0f;
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-  for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+  ui::map_window_keys(io);
   // The shared atlas already holds the fonts: only the context's settings and the style are made.
   if (atlas != nullptr) ui::install_fonts(1.0f);
 }
@@ -87,9 +91,11 @@ ImDrawData& UiHarness::frame(const std::function<void()>& body) {
   ImGui::SetCurrentContext(context_);
   // Characters the last frame drew without their glyphs, as the window bakes them.
   if (ui::bake_noted_glyphs()) ImGui::GetIO().Fonts->SetTexID(font_texture());
+  input_.feed(ImGui::GetIO());
   ImGui::NewFrame();
   if (toolkit_.pending_focus) ui::give_keyboard_focus(*std::exchange(toolkit_.pending_focus, std::nullopt));
   body();
+  input_.carry_text(ImGui::GetIO());
   ImGui::Render();
   return *ImGui::GetDrawData();
 }
@@ -107,48 +113,48 @@ void UiHarness::frames(App& app, int count) {
   for (int i = 0; i < count; ++i) frame(app);
 }
 
-void UiHarness::move_pointer(ImVec2 position) {
+void UiHarness::push(ui::InputEvent event) { input_.push(event); }
+
+int UiHarness::code_of(ImGuiKey key) const {
   ImGui::SetCurrentContext(context_);
-  ImGui::GetIO().MousePos = position;
+  return ImGui::GetIO().KeyMap[key];
 }
 
-void UiHarness::pointer_down() {
-  ImGui::SetCurrentContext(context_);
-  ImGui::GetIO().MouseDown[0] = true;
+void UiHarness::move_pointer(ImVec2 position) { push({ui::InputEvent::move, 0, position.x, position.y}); }
+void UiHarness::pointer_down() { push({ui::InputEvent::press, ui::mouse_code(0)}); }
+void UiHarness::pointer_up() { push({ui::InputEvent::release, ui::mouse_code(0)}); }
+void UiHarness::wheel(float notches) { push({ui::InputEvent::wheel, 0, 0, notches}); }
+void UiHarness::key_down(ImGuiKey key) { push({ui::InputEvent::press, code_of(key)}); }
+void UiHarness::key_up(ImGuiKey key) { push({ui::InputEvent::release, code_of(key)}); }
+
+void UiHarness::drain(const std::function<void()>& body) {
+  // Each frame takes at least one event; the bound only guards a stuck queue.
+  for (int i = 0; i < 64 && input_.waiting(); ++i) frame(body);
+  if (input_.waiting()) throw std::runtime_error("queued input did not reach ImGui");
 }
 
-void UiHarness::pointer_up() {
-  ImGui::SetCurrentContext(context_);
-  ImGui::GetIO().MouseDown[0] = false;
-}
-
-void UiHarness::click(const std::function<void()>& body, ImVec2 position) {
+void UiHarness::click(const std::function<void()>& body, ImVec2 position, int hold) {
   move_pointer(position);
   frame(body);
   frame(body);
   pointer_down();
-  frame(body);
+  for (int i = 0; i < std::max(hold, 1); ++i) frame(body);
   pointer_up();
   frame(body);
 }
 
-void UiHarness::click(App& app, ImVec2 position) {
-  click(steps_of(app), position);
-}
+void UiHarness::click(App& app, ImVec2 position, int hold) { click(steps_of(app), position, hold); }
 
 void UiHarness::press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers) {
-  ImGui::SetCurrentContext(context_);
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyCtrl = modifiers.ctrl;
-  io.KeyShift = modifiers.shift;
-  io.KeysDown[io.KeyMap[key]] = true;
-  frame(body);
-  ImGui::SetCurrentContext(context_);
-  io.KeysDown[io.KeyMap[key]] = false;
-  frame(body);
-  ImGui::SetCurrentContext(context_);
-  io.KeyCtrl = false;
-  io.KeyShift = false;
+  if (modifiers.ctrl) push({ui::InputEvent::press, GLFW_KEY_LEFT_CONTROL});
+  if (modifiers.shift) push({ui::InputEvent::press, GLFW_KEY_LEFT_SHIFT});
+  // The modifiers each take a frame of their own; the key goes down in the last.
+  key_down(key);
+  drain(body);
+  key_up(key);
+  if (modifiers.ctrl) push({ui::InputEvent::release, GLFW_KEY_LEFT_CONTROL});
+  if (modifiers.shift) push({ui::InputEvent::release, GLFW_KEY_LEFT_SHIFT});
+  drain(body);
 }
 
 void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
@@ -156,9 +162,15 @@ void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
 }
 
 void UiHarness::type_text(std::string_view utf8) {
-  ImGui::SetCurrentContext(context_);
-  const std::string text(utf8);
-  ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    unsigned int c = 0;
+    const int length = ImTextCharFromUtf8(&c, p, end);
+    if (length <= 0) break;
+    p += length;
+    push({ui::InputEvent::character, static_cast<int>(c)});
+  }
 }
 
 const ui::SemanticTree& UiHarness::semantics() const {
@@ -174,10 +186,10 @@ const ui::SemanticNode& UiHarness::node(ui::Role role, std::string_view label) c
   throw std::runtime_error(message.str());
 }
 
-void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label) {
+void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label, int hold) {
   if (!has(role, label)) frame(body);  // nothing drawn yet, or the control came with the last change
   const ui::Rect r = node(role, label).rect;
-  click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2));
+  click(body, ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2), hold);
 }
 
 void UiHarness::hover(const std::function<void()>& body, ui::Role role, std::string_view label) {

@@ -4,10 +4,13 @@
 // simulated pointer and keyboard, and a toolkit that records what the
 // application asked of it.
 //
+// Input goes through the window's own feed (ui/input_feed.h): queued as
+// events and handed to ImGui one frame's worth at a time, as a person's
+// input reaches the window, with frames passing between press and release.
 // Pointer clicks follow ImGui's timing: hovering comes from the previous
 // frame's windows, so click() draws two frames with the pointer in place, then
-// a frame with the button down and one with it up; buttons report the click in
-// that last frame.
+// holds the button down for `hold` frames (one by default) and draws a frame
+// with it up; buttons report the click in that last frame.
 #include <imgui.h>
 
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "main/textures.h"
 #include "main/toolkit.h"
 #include "ui/icons.h"
+#include "ui/input_feed.h"
 #include "ui/kit.h"
 #include "ui/semantics.h"
 
@@ -98,19 +102,28 @@ class UiHarness {
   ImDrawData& frame(App& app);
   void frames(App& app, int count);
 
-  // Pointer state for the following frames.
+  // Pointer input for the following frames, queued as the window queues it.
   void move_pointer(ImVec2 position);
   void pointer_down();
   void pointer_up();
-  // Two frames hovering `position`, a frame pressed, a frame released.
-  void click(App& app, ImVec2 position);
-  void click(const std::function<void()>& body, ImVec2 position);
+  // A turn of the mouse wheel (positive: away from the person, scrolling up).
+  void wheel(float notches);
+  // Two frames hovering `position`, the button down for `hold` frames, a
+  // frame released.
+  void click(App& app, ImVec2 position, int hold = 1);
+  void click(const std::function<void()>& body, ImVec2 position, int hold = 1);
 
-  // Keys (ImGuiKey_ values); one frame down, one frame up. Modifiers are held
-  // for both frames.
+  // Keys (ImGuiKey_ values): one frame down, one frame up; the modifiers go
+  // down before the key and come up with it, as fingers press them.
   using Modifiers = KeyModifiers;
   void press_key(App& app, ImGuiKey key, Modifiers modifiers = Modifiers());
   void press_key(const std::function<void()>& body, ImGuiKey key, Modifiers modifiers = Modifiers());
+  // A key going down or up, delivered by the next frames (for keys held
+  // across frames, or pressed together with something else).
+  void key_down(ImGuiKey key);
+  void key_up(ImGuiKey key);
+  // Draws frames until every queued event has reached ImGui.
+  void drain(const std::function<void()>& body);
   // UTF-8 text delivered as typed characters in the next frame. Only a field
   // that already holds focus takes them: a focus request (SetKeyboardFocusHere)
   // applies one frame after the frame that made it.
@@ -125,7 +138,7 @@ class UiHarness {
 
   // Clicks the centre of a node of the last frame (ImGui's click timing, see
   // click()); when the last frame has no such node, draws one frame first.
-  void click(const std::function<void()>& body, ui::Role role, std::string_view label);
+  void click(const std::function<void()>& body, ui::Role role, std::string_view label, int hold = 1);
   // Rests the pointer on the centre of a node for two frames (hover texts show).
   void hover(const std::function<void()>& body, ui::Role role, std::string_view label);
   // Clicks a text field (by its key) so it takes the keyboard, then one more
@@ -146,7 +159,13 @@ class UiHarness {
   // The application's two per-frame steps, as the window runs them.
   std::function<void()> steps_of(App& app);
 
+  // Pushes an event for the next frames.
+  void push(ui::InputEvent event);
+  // The window's key code of an ImGui key.
+  int code_of(ImGuiKey key) const;
+
   HarnessToolkit toolkit_;
+  ui::InputFeed input_;
   std::string clipboard_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;

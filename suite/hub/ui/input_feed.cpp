@@ -1,0 +1,92 @@
+#include "ui/input_feed.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "ui/focus.h"
+
+namespace vantorel::ui {
+
+void map_window_keys(ImGuiIO& io) {
+  const std::pair<ImGuiKey, int> keys[] = {
+      {ImGuiKey_Tab, GLFW_KEY_TAB},          {ImGuiKey_LeftArrow, GLFW_KEY_LEFT},
+      {ImGuiKey_RightArrow, GLFW_KEY_RIGHT}, {ImGuiKey_UpArrow, GLFW_KEY_UP},
+      {ImGuiKey_DownArrow, GLFW_KEY_DOWN},   {ImGuiKey_PageUp, GLFW_KEY_PAGE_UP},
+      {ImGuiKey_PageDown, GLFW_KEY_PAGE_DOWN}, {ImGuiKey_Home, GLFW_KEY_HOME},
+      {ImGuiKey_End, GLFW_KEY_END},          {ImGuiKey_Insert, GLFW_KEY_INSERT},
+      {ImGuiKey_Delete, GLFW_KEY_DELETE},    {ImGuiKey_Backspace, GLFW_KEY_BACKSPACE},
+      {ImGuiKey_Space, GLFW_KEY_SPACE},      {ImGuiKey_Enter, GLFW_KEY_ENTER},
+      {ImGuiKey_Escape, GLFW_KEY_ESCAPE},    {ImGuiKey_KeyPadEnter, GLFW_KEY_KP_ENTER},
+      {ImGuiKey_A, GLFW_KEY_A},              {ImGuiKey_C, GLFW_KEY_C},
+      {ImGuiKey_V, GLFW_KEY_V},              {ImGuiKey_X, GLFW_KEY_X},
+      {ImGuiKey_Y, GLFW_KEY_Y},              {ImGuiKey_Z, GLFW_KEY_Z},
+  };
+  for (const auto& [key, code] : keys) io.KeyMap[key] = code;
+}
+
+bool InputFeed::feed(ImGuiIO& io) {
+  // A text field that takes the keyboard through a focus request or Tab
+  // drops the text of the frame in which it does: input waits for the next.
+  const bool field_taking_keyboard = keyboard_focus_moving();
+  const bool carried = !carried_text_.empty() && !field_taking_keyboard;
+  if (carried) {
+    for (const ImWchar c : std::exchange(carried_text_, {})) io.AddInputCharacter(c);
+  }
+  const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : queue_.take_frame();
+  for (const InputEvent& e : events) {
+    switch (e.kind) {
+      case InputEvent::character: io.AddInputCharacter(static_cast<unsigned int>(e.code)); break;
+      case InputEvent::move: pointer_ = ImVec2(e.x, e.y); break;
+      case InputEvent::wheel:
+        io.MouseWheelH += e.x;
+        io.MouseWheel += e.y;
+        break;
+      case InputEvent::press:
+      case InputEvent::release:
+        if (e.code >= kMouseCodeBase) {
+          if (e.code - kMouseCodeBase < ImGuiMouseButton_COUNT) mouse_down_[e.code - kMouseCodeBase] = e.kind == InputEvent::press;
+        } else if (e.code >= 0 && e.code < static_cast<int>(std::size(io.KeysDown))) {
+          io.KeysDown[e.code] = e.kind == InputEvent::press;
+        }
+        break;
+    }
+  }
+  // The back end read the buttons and the pointer as they are now, not as queued.
+  std::copy(std::begin(mouse_down_), std::end(mouse_down_), std::begin(io.MouseDown));
+  if (pointer_) io.MousePos = *pointer_;
+  const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
+  io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
+  io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
+  io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
+  io.KeySuper = down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER);
+  return !events.empty() || carried || !carried_text_.empty() || !queue_.empty();
+}
+
+bool InputFeed::carry_text(const ImGuiIO& io) {
+  if (!keyboard_focus_moving() || io.InputQueueCharacters.empty()) return false;
+  carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+  return true;
+}
+
+std::optional<std::chrono::milliseconds> InputFeed::next_repeat(const ImGuiIO& io) const {
+  // Only the keys ImGui repeats for the screens (editing and moving keys).
+  std::optional<float> soonest;
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) {
+    const int code = io.KeyMap[key];
+    if (code < 0 || code >= static_cast<int>(std::size(io.KeysDown)) || !io.KeysDown[code]) continue;
+    const float held = std::max(io.KeysDownDuration[code], 0.0f);
+    float until = io.KeyRepeatDelay - held;
+    if (until <= 0) until = io.KeyRepeatRate - std::fmod(held - io.KeyRepeatDelay, io.KeyRepeatRate);
+    soonest = std::min(soonest.value_or(until), until);
+  }
+  if (!soonest) return std::nullopt;
+  return std::chrono::milliseconds(static_cast<long long>(std::ceil(*soonest * 1000.0f)));
+}
+
+}  // namespace vantorel::ui

@@ -1,0 +1,50 @@
+#pragma once
+// Hands ImGui the window's input one frame's worth at a time, through the
+// input queue (input_queue.h). The window and the headless test frames feed
+// ImGui through this one class, so a test's click or key is seen by ImGui
+// exactly as a person's is in the window.
+//
+// Key codes are GLFW's, mapped into ImGui as the GLFW back end maps them.
+#include <imgui.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "ui/input_queue.h"
+
+namespace vantorel::ui {
+
+// Sets io.KeyMap to the GLFW key codes the feed delivers (what the GLFW back
+// end sets in the window).
+void map_window_keys(ImGuiIO& io);
+
+class InputFeed {
+ public:
+  void push(InputEvent event) { queue_.push(event); }
+  // Whether queued input still waits for a frame.
+  bool waiting() const { return !queue_.empty() || !carried_text_.empty(); }
+
+  // Call between the back end's new frame and ImGui::NewFrame: gives ImGui
+  // the next frame's share of the queued input, the buttons as queued (not
+  // as they are now) and the pointer where the queue last saw it. True when
+  // input was handed over or still waits.
+  bool feed(ImGuiIO& io);
+
+  // Call after the frame's drawing: text typed in a frame that asked a field
+  // to take the keyboard found no field to take it, and goes to that field in
+  // the next frame. True when a next frame is owed for it.
+  bool carry_text(const ImGuiIO& io);
+
+  // While a key is held: how long until ImGui repeats it (a text field's
+  // Backspace held down), so the loop draws the frame that repeats it.
+  std::optional<std::chrono::milliseconds> next_repeat(const ImGuiIO& io) const;
+
+ private:
+  InputQueue queue_;
+  std::vector<ImWchar> carried_text_;
+  std::optional<ImVec2> pointer_;
+  bool mouse_down_[ImGuiMouseButton_COUNT] = {};
+};
+
+}  // namespace vantorel::ui
