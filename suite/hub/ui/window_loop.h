@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "main/toolkit.h"
 #include "ui/frame_scheduler.h"
