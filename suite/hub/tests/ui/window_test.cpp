@@ -1,5 +1,6 @@
 // The real window under a display (Xvfb in CI): title, size, size limits,
-// position, icon, a drawn first frame, and a clean end when it is closed.
+// position, icon, a drawn first frame, and a clean end when it is closed; a
+// context the driver cannot make ends the start with the window system's reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,6 +87,24 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
     remembered |= entry.is_regular_file() && entry.path() != shot;
   }
   EXPECT_TRUE(remembered);
+}
+
+// Mesa held to OpenGL 3.1 makes no 3.2 core context, through EGL or GLX: the
+// start fails after the window system, the font baking and the first window
+// attempt have begun, and ends them all on its way out.
+TEST(WindowTest, AContextTheDriverCannotMakeEndsTheStartWithTheReasonAndCode1) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  TempFolder config;
+  ProcessOptions options;
+  options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}, {"MESA_GL_VERSION_OVERRIDE", "3.1"}};
+  const ProcessResult r = run_process({(build_dir() / "vantorel-hub").string()}, options);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  // One line, and the reason is the last attempt's: the system's own API after EGL.
+  ASSERT_GT(r.err.size(), 8u);
+  EXPECT_EQ(r.err.substr(0, 7), "Error: ");
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find("GLX"), std::string::npos) << r.err;
 }
 
 }  // namespace
