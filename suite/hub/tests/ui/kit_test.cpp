@@ -47,7 +47,7 @@ struct Form {
     const ui::Area root = ui::begin_root_area(*toolkit);
     const auto login = ui::text_field(root, Rect::from_size(600, 134, 370, 42), "Логин", state.login, false, "");
     if (state.focus_request) {
-      login.request_focus();
+      ui::give_keyboard_focus(login.id);
       state.focus_request = false;
     }
     ui::text_field(root, Rect::from_size(600, 211, 370, 42), "Пароль", state.password, !state.show_password, "");
@@ -601,7 +601,7 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     const auto a = ui::filled_button(root, Rect::from_size(100, 100, 200, 40), "Отправить заявку", ui::ACCENT,
                                      ui::WHITE);
-    if (std::exchange(focus_first, false)) a.request_focus();
+    if (std::exchange(focus_first, false)) ui::give_keyboard_focus(a.id);
     if (a.clicked) slot.set(action::SendOrder{});
     if (ui::filled_button(root, Rect::from_size(100, 200, 200, 40), "Отмена", ui::SECONDARY_FILL, ui::DARK_TEXT)
             .clicked) {

@@ -26,7 +26,7 @@ void paint_separator(const Area& area, Rect line) {
 void draw_back_button(AppState& app, const Area& area, Rect rect, std::string_view text, ActionSlot& slot) {
   const Response back = filled_button(area, rect, text, SECONDARY_FILL, DARK_TEXT);
   if (app.focus_request) {
-    back.request_focus();
+    give_keyboard_focus(back.id);
     app.focus_request = false;
   }
   if (back.clicked || key_pressed(Key::escape)) slot.set(action::CloseOrderDialog{});

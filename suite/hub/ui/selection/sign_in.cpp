@@ -40,7 +40,7 @@ void draw_sign_in_screen(const Area& area, AppState& state, ActionSlot& slot) {
   // While an operation runs the request waits, so focus does not jump away
   // from whatever the person is doing until the result is there.
   if (state.focus_request && !busy) {
-    login.request_focus();
+    give_keyboard_focus(login.id);
     state.focus_request = false;
     // The field takes the keyboard in the next frame: draw it now rather
     // than at the next input event.
