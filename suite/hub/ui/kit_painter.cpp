@@ -96,7 +96,10 @@ void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour 
   window()->DrawList->AddCircle(centre, radius, colour.packed(), 0, width);
 }
 
-void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSize size, bool bold, Colour colour) {
+void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextStyle style) {
+  const TextSize size = style.size;
+  const bool bold = style.face == Face::bold;
+  const Colour colour = style.colour;
   note_drawn_text(text);
   const Clip clip(area);
   window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
@@ -106,10 +109,10 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSi
   label_response(area, Rect::from_size(top_left.x, top_left.y, extent.x, extent.y), Role::label, text);
 }
 
-void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextSize size, bool bold,
-                        Colour colour) {
-  const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
-  paint_text(area, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), text, size, bold, colour);
+void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextStyle style) {
+  const ImVec2 extent =
+      font(style.size, style.face == Face::bold)->CalcTextSizeA(style.size, FLT_MAX, 0, begin_of(text), end_of(text));
+  paint_text(area, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), text, style);
 }
 
 }  // namespace vantorel::ui

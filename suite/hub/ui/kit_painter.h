@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ui/kit_area.h"
+#include "ui/kit_text.h"
 #include "ui/palette.h"
 #include "ui/type_scale.h"
 
@@ -30,9 +31,8 @@ void paint_polyline(const Area& area, std::initializer_list<ImVec2> points, Colo
 void paint_circle(const Area& area, ImVec2 centre, float radius, Colour colour);
 void paint_circle_outline(const Area& area, ImVec2 centre, float radius, Colour colour, float width);
 // Text drawn in full from its top-left corner (not cut); recorded as a label.
-void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSize size, bool bold, Colour colour);
+void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextStyle style);
 // Text centred on a point; recorded as a label.
-void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextSize size, bool bold,
-                        Colour colour);
+void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextStyle style);
 
 }  // namespace vantorel::ui

@@ -81,14 +81,20 @@ CaptionedWidget::CaptionedWidget(const Area& area, Rect rect, std::string_view c
   note_drawn_text(caption);
 }
 
-Response label_response(const Area& area, Rect rect, Role role, std::string_view text) {
+Response passive_response(const Area& area, Rect rect) {
   Response r;
   r.rect = rect;
   r.hovered = pointer_over(area, rect);
+  return r;
+}
+
+Response label_response(const Area& area, Rect rect, Role role, std::string_view text) {
+  Response r = passive_response(area, rect);
   // Labels take no input; their semantic node is keyed by a text id so that
   // set_role and mark_live_region can find it.
   r.id = ImHashData(text.data(), text.size(), ImHashData(&rect, sizeof rect, 0x6c61626cu));
   record_widget(role, text, r, area_disabled(area));
   return r;
 }
+
 }  // namespace vantorel::ui::parts

@@ -126,6 +126,10 @@ struct CaptionedWidget {
   FontScope face;
 };
 
+// The response of something that takes no input (a spinner, a progress
+// bar): its rect, and whether the pointer is over it.
+Response passive_response(const Area& area, Rect rect);
+
 // A label's response: hovered from its rect, keyed by a text id, recorded
 // with `role`.
 Response label_response(const Area& area, Rect rect, Role role, std::string_view text);

@@ -33,8 +33,8 @@ void hover_text(const Response& response, std::string_view text) {
   record_node(std::move(node));
 }
 
-void scroll_into_view(const Response& response, Rect rect, bool force) {
-  if (!force && !response.focused) return;
+void scroll_into_view(const Response& response, Rect rect, Reveal reveal) {
+  if (reveal == Reveal::while_focused && !response.focused) return;
   ImGui::ScrollToRect(window(), im(rect), ImGuiScrollFlags_KeepVisibleEdgeY);
 }
 
@@ -54,8 +54,8 @@ void set_checked(const Response& response, bool checked) {
   if (SemanticNode* node = node_of(response.id)) node->checked = checked;
 }
 
-void mark_live_region(const Response& response, bool assertive) {
-  set_role(response, assertive ? Role::live_region_assertive : Role::live_region_polite);
+void mark_live_region(const Response& response, Urgency urgency) {
+  set_role(response, urgency == Urgency::assertive ? Role::live_region_assertive : Role::live_region_polite);
 }
 
 bool key_pressed(Key key) {

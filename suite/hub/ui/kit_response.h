@@ -26,9 +26,12 @@ struct Response {
 // tooltip beside the pointer.
 void hover_text(const Response& response, std::string_view text);
 
-// While the widget holds keyboard focus, or when `force`, scrolls the scroll
-// area it stands in as little as possible to show `rect`.
-void scroll_into_view(const Response& response, Rect rect, bool force = false);
+// When scroll_into_view scrolls: only while the widget holds keyboard focus,
+// or in any case.
+enum class Reveal { while_focused, always };
+// Scrolls the scroll area the widget stands in as little as possible to show
+// `rect`, when `reveal` says so.
+void scroll_into_view(const Response& response, Rect rect, Reveal reveal = Reveal::while_focused);
 
 // Adjusts the semantic node of a widget drawn in this frame.
 void set_accessible_label(const Response& response, std::string_view label);
@@ -36,7 +39,8 @@ void set_role(const Response& response, Role role);
 void set_selected(const Response& response, bool selected);
 void set_checked(const Response& response, bool checked);
 // Announces the label as a live region: assertive for errors, polite otherwise.
-void mark_live_region(const Response& response, bool assertive);
+enum class Urgency { polite, assertive };
+void mark_live_region(const Response& response, Urgency urgency);
 
 // Whether a key went down in this frame (for Enter and Escape of the screens;
 // Enter counts the keypad's too).

@@ -82,18 +82,21 @@ std::string with_ellipsis(ImFont* face, float size, std::string line, float widt
 
 }  // namespace
 
-Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, bool bold, Colour colour) {
-  draw_label_text(area, rect, text, size, bold, colour);
+Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextStyle style) {
+  draw_label_text(area, rect, text, style.size, style.face == Face::bold, style.colour);
   return label_response(area, rect, Role::label, text);
 }
 
-Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
+Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text, TextStyle style) {
   note_drawn_text(text);
+  const TextSize size = style.size;
+  const bool bold = style.face == Face::bold;
+  const Colour colour = style.colour;
   bool cut = false;
   {
     const Area child = child_ui_at(area, rect);
     const Clip clip(child);
-    ImFont* face = font(size, false);
+    ImFont* face = font(size, bold);
     const float wrap = at_least_one(rect.width());
     std::vector<std::string> lines = wrap_lines(face, size, text, wrap);
     // A text taller than its rect starts at the top, so it reads from its
@@ -114,7 +117,7 @@ Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text
                                   line.data(), line.data() + line.size());
       widest = std::max(widest, face->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x);
     }
-    record_text(text, rect, Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, false,
+    record_text(text, rect, Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, bold,
                 colour.packed(), cut);
   }
   const Response r = label_response(area, rect, Role::label, text);
@@ -122,14 +125,16 @@ Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text
   return r;
 }
 
-void heading(const Area& area, Rect rect, std::string_view text, TextSize size, Colour colour) {
-  draw_label_text(area, rect, text, size, true, colour);
-  label_response(area, rect, Role::heading, text);
+Response heading(const Area& area, Rect rect, std::string_view text, TextStyle style) {
+  draw_label_text(area, rect, text, style.size, style.face == Face::bold, style.colour);
+  return label_response(area, rect, Role::heading, text);
 }
 
-void notice_text(const Area& area, Rect rect, std::string_view text, bool error) {
-  const Response r = wrapped_text_in_rect(area, rect, text, 13, error ? ACCENT : SUCCESS);
-  mark_live_region(r, error);
+Response notice_text(const Area& area, Rect rect, std::string_view text, Tone tone) {
+  const bool error = tone == Tone::error;
+  const Response r = wrapped_text_in_rect(area, rect, text, {text_size::body, Face::regular, error ? ACCENT : SUCCESS});
+  mark_live_region(r, error ? Urgency::assertive : Urgency::polite);
+  return r;
 }
 
 }  // namespace vantorel::ui

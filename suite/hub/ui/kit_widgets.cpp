@@ -67,7 +67,9 @@ Colour hover_fill(Colour fill) {
           tint_channel(target.a, fill.a)};
 }
 
-Response filled_button(const Area& area, Rect rect, std::string_view text, Colour fill, Colour text_colour) {
+Response filled_button(const Area& area, Rect rect, std::string_view text, ButtonStyle style) {
+  const Colour fill = style.fill;
+  const Colour text_colour = style.text;
   const bool disabled = area_disabled(area);
   const DisabledScope scope(area.disabled);
   // The hover look comes from the rectangle alone, before the button exists.
@@ -101,8 +103,9 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Colou
   return r;
 }
 
-Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, bool password,
-                    std::string_view hint) {
+Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, std::string_view hint,
+                    Echo echo) {
+  const bool password = echo == Echo::masked;
   ImGuiContext& g = ctx();
   const bool disabled = area_disabled(area);
   const DisabledScope scope(area.disabled);
@@ -229,7 +232,11 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
 }
 
 std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
-                                    TextSize size, bool bold, Colour colour, float max_menu_height) {
+                                    ComboStyle style) {
+  const TextSize size = style.text.size;
+  const bool bold = style.text.face == Face::bold;
+  const Colour colour = style.text.colour;
+  const float max_menu_height = style.max_menu_height;
   const bool disabled = area_disabled(area);
   if (area.disabled) ImGui::BeginDisabled(true);
   const Area child = child_ui_at(area, rect);
@@ -319,7 +326,9 @@ void set_menu_width(Area& menu, float width) {
 
 void close_menu() { ImGui::CloseCurrentPopup(); }
 
-Response selectable(Area& area, std::string_view text, bool selected, bool enabled) {
+Response selectable(Area& area, std::string_view text, RowState state) {
+  const bool selected = state.selected;
+  const bool enabled = state.enabled;
   const bool disabled = area_disabled(area) || !enabled;
   note_drawn_text(text);
   const DisabledScope scope(disabled && !area_disabled(area));
@@ -350,7 +359,7 @@ Response selectable(Area& area, std::string_view text, bool selected, bool enabl
   return r;
 }
 
-void progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
+Response progress_bar(const Area& area, Rect rect, float fraction, std::string_view text, Colour fill) {
   note_drawn_text(text);
   const Clip clip(area);
   ImDrawList* draw = window()->DrawList;
@@ -387,6 +396,7 @@ void progress_bar(const Area& area, Rect rect, float fraction, std::string_view 
   node.value = std::string(text);
   node.rect = bar;
   record_node(std::move(node));
+  return passive_response(area, bar);
 }
 
 }  // namespace vantorel::ui

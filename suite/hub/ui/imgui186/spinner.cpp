@@ -11,7 +11,7 @@ namespace vantorel::ui {
 
 using namespace parts;
 
-void spinner(const Area& area, Rect rect, Colour colour) {
+Response spinner(const Area& area, Rect rect, Colour colour) {
   const Clip clip(area);
   ImDrawList* draw = window()->DrawList;
   const ImVec2 centre((rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2);
@@ -30,6 +30,7 @@ void spinner(const Area& area, Rect rect, Colour colour) {
   node.role = Role::busy_indicator;
   node.rect = rect;
   record_node(std::move(node));
+  return passive_response(area, rect);
 }
 
 }  // namespace vantorel::ui

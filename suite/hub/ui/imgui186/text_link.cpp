@@ -49,8 +49,8 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
 
 }  // namespace
 
-bool link_button(const Area& area, Rect rect, std::string_view text) {
-  return link_button_response(area, rect, text).clicked;
+Response link_button(const Area& area, Rect rect, std::string_view text) {
+  return link_button_response(area, rect, text);
 }
 
 }  // namespace vantorel::ui
