@@ -1,7 +1,9 @@
 #pragma once
-// Keyboard focus behind the toolkit seam (Toolkit::focused_widget and
-// focus_widget), on ImGui's internals: a text field being edited is ImGui's
-// active item; any other focused widget is its navigation item.
+// Keyboard focus, the one way the screens and the window (behind the
+// toolkit seam: Toolkit::focused_widget and focus_widget) move and read it.
+// On ImGui 1.86's internals (ui/imgui186/focus.cpp): a text field being
+// edited is ImGui's active item; any other focused widget is its navigation
+// item.
 #include <imgui.h>
 
 #include <optional>
@@ -11,9 +13,11 @@ namespace vantorel::ui {
 // The widget that holds keyboard focus in the current context, if any.
 std::optional<ImGuiID> keyboard_focus();
 
-// Moves keyboard focus to a widget of the window that has navigation focus
-// (the hub draws each screen in one window) and shows the focus highlight.
-// Called at the start of a frame, after ImGui::NewFrame.
+// Moves keyboard focus to a widget (a Response's id) and shows the focus
+// ring; a text field starts editing. Visible from the next frame on. Called
+// by a screen right after drawing the widget, or by the window at the start
+// of a frame (after ImGui::NewFrame) for a widget of the window that has
+// navigation focus.
 void give_keyboard_focus(ImGuiID id);
 
 // Whether a widget was asked in this frame to take the keyboard in the next

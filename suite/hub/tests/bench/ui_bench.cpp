@@ -92,26 +92,26 @@ void kit_frame(benchmark::State& bench) {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     ui::paint_rect(root, root.rect, ui::WINDOW_FILL);
     ui::paint_brand_gradient(root, Rect{0, 0, 477, 750});
-    ui::heading(root, Rect{50, 40, 427, 85}, "Vantorel", 31, ui::WHITE);
+    ui::heading(root, Rect{50, 40, 427, 85}, "Vantorel", {31, ui::Face::bold, ui::WHITE});
     ui::paint_program_icon(root, Rect::from_size(81, 183, 176, 176), ui::icon_texture(state, "paint"), "paint", -0.18f);
     ui::paint_program_icon(root, Rect::from_size(219, 223, 201, 201), ui::icon_texture(state, "photo"), "photo", 0.14f);
     ui::wrapped_text_in_rect(root, Rect{50, 652, 427, 700}, "16 программ для творчества и работы в одной библиотеке.",
-                             15, ui::LIGHT_TINT);
-    ui::heading(root, Rect{608, 149, 978, 195}, "Вход в Vantorel", 31, ui::DARK_TEXT);
-    ui::text_in_rect(root, Rect{608, 257, 978, 278}, "Логин", 13, true, ui::DARK_TEXT);
-    ui::text_field(root, Rect{608, 283, 978, 325}, "Логин", state.login, false, "Введите логин");
-    ui::text_field(root, Rect{608, 360, 978, 402}, "Пароль", state.password, true, "Введите пароль");
+                             {15, ui::Face::regular, ui::LIGHT_TINT});
+    ui::heading(root, Rect{608, 149, 978, 195}, "Вход в Vantorel", {31, ui::Face::bold, ui::DARK_TEXT});
+    ui::text_in_rect(root, Rect{608, 257, 978, 278}, "Логин", {13, ui::Face::bold, ui::DARK_TEXT});
+    ui::text_field(root, Rect{608, 283, 978, 325}, "Логин", state.login, "Введите логин");
+    ui::text_field(root, Rect{608, 360, 978, 402}, "Пароль", state.password, "Введите пароль", ui::Echo::masked);
     ui::check_box(root, Rect{608, 409, 978, 437}, "Показать пароль", state.show_password);
-    ui::filled_button(root, Rect{608, 449, 978, 493}, "Войти", ui::ACCENT, ui::WHITE);
-    ui::link_button(root, Rect{608, 501, 800, 530}, "Создать аккаунт");
+    ui::filled_button(root, Rect{608, 449, 978, 493}, "Войти", {ui::ACCENT, ui::WHITE});
+    ui::link_button(root, Rect{608, 501, 800, 530}, "Создать аккаунт").clicked;
     ui::Area list = ui::begin_scroll_area(root, Rect{608, 540, 1100, 740}, ui::id_of("bench-list"));
     for (int i = 0; i < 16; ++i) {
       const Rect row = ui::allocate_block(list, ui::available_width(list) - 8, 72);
       const ui::IdScope id(std::to_string(i));
-      ui::text_in_rect(list, Rect{row.x0 + 59, row.y0 + 12, row.x1 - 200, row.y0 + 36}, "Vantorel Paint", 15, true,
-                       ui::DARK_TEXT);
-      ui::filled_button(list, Rect{row.x1 - 124, row.y0 + 18, row.x1 - 3, row.y0 + 53}, "Установить", ui::WHITE,
-                        ui::DARK_TEXT);
+      ui::text_in_rect(list, Rect{row.x0 + 59, row.y0 + 12, row.x1 - 200, row.y0 + 36}, "Vantorel Paint",
+                       {15, ui::Face::bold, ui::DARK_TEXT});
+      ui::filled_button(list, Rect{row.x1 - 124, row.y0 + 18, row.x1 - 3, row.y0 + 53}, "Установить",
+                        {ui::WHITE, ui::DARK_TEXT});
     }
     ui::end_scroll_area();
     ui::draw_status_box(root, Rect{608, 690, 978, 752}, state);

@@ -45,16 +45,17 @@ struct Form {
 
   void draw() {
     const ui::Area root = ui::begin_root_area(*toolkit);
-    const auto login = ui::text_field(root, Rect::from_size(600, 134, 370, 42), "Логин", state.login, false, "");
+    const auto login = ui::text_field(root, Rect::from_size(600, 134, 370, 42), "Логин", state.login, "");
     if (state.focus_request) {
-      login.request_focus();
+      ui::give_keyboard_focus(login.id);
       state.focus_request = false;
     }
-    ui::text_field(root, Rect::from_size(600, 211, 370, 42), "Пароль", state.password, !state.show_password, "");
+    ui::text_field(root, Rect::from_size(600, 211, 370, 42), "Пароль", state.password, "",
+                   state.show_password ? ui::Echo::plain : ui::Echo::masked);
     ui::check_box(root, Rect::from_size(600, 260, 370, 28), "Показать пароль", state.show_password);
-    submitted |= ui::filled_button(root, Rect::from_size(600, 300, 370, 44), "Войти", ui::ACCENT, ui::WHITE).clicked;
-    created |= ui::link_button(root, Rect::from_size(600, 352, 200, 29), "Создать аккаунт");
-    forgot |= ui::link_button(root, Rect::from_size(800, 352, 150, 29), "Забыли пароль?");
+    submitted |= ui::filled_button(root, Rect::from_size(600, 300, 370, 44), "Войти", {ui::ACCENT, ui::WHITE}).clicked;
+    created |= ui::link_button(root, Rect::from_size(600, 352, 200, 29), "Создать аккаунт").clicked;
+    forgot |= ui::link_button(root, Rect::from_size(800, 352, 150, 29), "Забыли пароль?").clicked;
     ui::end_root_area();
   }
 };
@@ -177,7 +178,7 @@ TEST(KitButtonTest, HoverTintsTheFillAndOutlinesAsTheLookTableSays) {
     // Only the fill, the outline and the caption: the caption is DARK_TEXT, on no other colour of the table.
     const auto body = [&] {
       const ui::Area root = ui::begin_root_area(ui.toolkit());
-      ui::filled_button(root, rect, "Отмена", c.fill, ui::DARK_TEXT);
+      ui::filled_button(root, rect, "Отмена", {c.fill, ui::DARK_TEXT});
       ui::end_root_area();
     };
     ui.move_pointer(c.hovered ? ImVec2(180, 120) : ImVec2(400, 400));
@@ -198,7 +199,7 @@ TEST(KitButtonTest, AWindowAboveTheButtonKeepsItUnhoveredAndUnclicked) {
   const Rect rect = Rect::from_size(100, 100, 160, 40);
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    clicked |= ui::filled_button(root, rect, "Войти", ui::ACCENT, ui::WHITE).clicked;
+    clicked |= ui::filled_button(root, rect, "Войти", {ui::ACCENT, ui::WHITE}).clicked;
     ui::end_root_area();
     ImGui::SetNextWindowPos(ImVec2(150, 90));
     ImGui::SetNextWindowSize(ImVec2(200, 100));
@@ -224,7 +225,7 @@ struct FieldBody {
   ui::Response last;
   void operator()() {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    last = ui::text_field(root, rect, key, text, password, "Введите логин");
+    last = ui::text_field(root, rect, key, text, "Введите логин", password ? ui::Echo::masked : ui::Echo::plain);
     ui::end_root_area();
   }
 };
@@ -422,10 +423,10 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     if (auto menu = ui::begin_combo_box(root, Rect::from_size(100, 100, 300, 40), "named-offers",
-                                        "Выбрать готовый набор", 14, true, ui::ACCENT, 250)) {
+                                        "Выбрать готовый набор", {{14, ui::Face::bold, ui::ACCENT}, 250})) {
       ui::set_menu_width(*menu, 280);
       for (int i = 0; i < 3; ++i) {
-        const ui::Response row = ui::selectable(*menu, rows[i], i == 1, i != 2);
+        const ui::Response row = ui::selectable(*menu, rows[i], {.selected = i == 1, .enabled = i != 2});
         ui::hover_text(row, "подсказка");
         if (row.clicked) {
           chosen = i;
@@ -471,8 +472,8 @@ TEST(KitScrollTest, BlocksStackAndAForcedScrollBringsALowBlockIntoViewPerIdSalt)
       blocks.push_back(block);
       const ui::IdScope id(std::to_string(i));
       const ui::Response r = ui::filled_button(list, Rect{block.x0, block.y0, block.x1, block.y0 + 56}, "Открыть",
-                                               ui::WHITE, ui::DARK_TEXT);
-      ui::scroll_into_view(r, block, i == reveal);
+                                               {ui::WHITE, ui::DARK_TEXT});
+      ui::scroll_into_view(r, block, i == reveal ? ui::Reveal::always : ui::Reveal::while_focused);
     }
     ui::end_scroll_area();
     ui::end_root_area();
@@ -514,7 +515,7 @@ TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScr
   const Rect view = Rect::from_size(100, 100, 400, 200);
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    ui::text_field(root, Rect::from_size(100, 50, 300, 35), "Поиск программ", search, false, "");
+    ui::text_field(root, Rect::from_size(100, 50, 300, 35), "Поиск программ", search, "");
     ui::Area list = ui::begin_scroll_area(root, view, ui::id_of("library"));
     blocks.clear();
     for (int i = 0; i < 10; ++i) {
@@ -522,7 +523,7 @@ TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScr
       blocks.push_back(block);
       const ui::IdScope id(std::to_string(i));
       const auto r = ui::filled_button(list, Rect{block.x1 - 124, block.y0 + 18, block.x1 - 3, block.y0 + 53},
-                                       "Открыть", ui::WHITE, ui::DARK_TEXT);
+                                       "Открыть", {ui::WHITE, ui::DARK_TEXT});
       ui::set_accessible_label(r, "Открыть — Vantorel " + std::to_string(i));
       ui::scroll_into_view(r, block);
     }
@@ -599,11 +600,11 @@ TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheS
   bool focus_first = true;
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
-    const auto a = ui::filled_button(root, Rect::from_size(100, 100, 200, 40), "Отправить заявку", ui::ACCENT,
-                                     ui::WHITE);
-    if (std::exchange(focus_first, false)) a.request_focus();
+    const auto a =
+        ui::filled_button(root, Rect::from_size(100, 100, 200, 40), "Отправить заявку", {ui::ACCENT, ui::WHITE});
+    if (std::exchange(focus_first, false)) ui::give_keyboard_focus(a.id);
     if (a.clicked) slot.set(action::SendOrder{});
-    if (ui::filled_button(root, Rect::from_size(100, 200, 200, 40), "Отмена", ui::SECONDARY_FILL, ui::DARK_TEXT)
+    if (ui::filled_button(root, Rect::from_size(100, 200, 200, 40), "Отмена", {ui::SECONDARY_FILL, ui::DARK_TEXT})
             .clicked) {
       slot.set(action::CloseOrderDialog{});
     }
@@ -666,18 +667,19 @@ TEST(KitFrameTest, DegenerateRectanglesAndEmptyTextsDrawWithoutTrippingImGui) {
     ui.frame([&] {
       const ui::Area root = ui::begin_root_area(ui.toolkit());
       const ui::Area child = ui::child_ui_at(root, rect);
-      ui::filled_button(child, rect, "", ui::WHITE, ui::DARK_TEXT);
-      ui::link_button(child, rect, "");
-      ui::text_field(child, rect, "", text, true, "");
-      ui::text_in_rect(child, rect, "", 13, true, ui::DARK_TEXT);
-      ui::wrapped_text_in_rect(child, rect, "Длинный текст", 13, ui::DARK_TEXT);
-      ui::heading(child, rect, "Заголовок", 31, ui::DARK_TEXT);
+      ui::filled_button(child, rect, "", {ui::WHITE, ui::DARK_TEXT});
+      ui::link_button(child, rect, "").clicked;
+      ui::text_field(child, rect, "", text, "", ui::Echo::masked);
+      ui::text_in_rect(child, rect, "", {13, ui::Face::bold, ui::DARK_TEXT});
+      ui::wrapped_text_in_rect(child, rect, "Длинный текст", {13, ui::Face::regular, ui::DARK_TEXT});
+      ui::heading(child, rect, "Заголовок", {31, ui::Face::bold, ui::DARK_TEXT});
       ui::check_box(child, rect, "", ticked);
       ui::paint_program_icon(child, rect, ui::icon_texture(state, "paint"), "paint", 1);
       ui::paint_brand_gradient(child, rect);
       ui::draw_status_box(child, rect, state);
       ui::progress_bar(child, rect, 2, "", ui::ACCENT);
-      if (auto menu = ui::begin_combo_box(child, rect, "c", "", 14, true, ui::ACCENT, 0)) ui::end_combo_box();
+      if (auto menu = ui::begin_combo_box(child, rect, "c", "", {{14, ui::Face::bold, ui::ACCENT}, 0}))
+        ui::end_combo_box();
       ui::Area list = ui::begin_scroll_area(child, rect, 1);
       ui::allocate_block(list, -5, -5);
       ui::end_scroll_area();

@@ -62,16 +62,15 @@ bool draw_product_tile(const Area& area, Rect tile, const AppState& state, const
   // Tiles share an empty caption; the program id keeps their widget ids apart.
   IdScope scope(product.id);
   const Area tile_area = disabled_if(child_ui_at(area, tile), !enabled);
-  const Response background =
-      filled_button(tile_area, tile, "", selected ? chosen_tile_fill : WHITE, DARK_TEXT);
+  const Response background = filled_button(tile_area, tile, "", {selected ? chosen_tile_fill : WHITE, DARK_TEXT});
   set_role(background, Role::check_box);
   set_checked(background, selected);
   set_accessible_label(background, product.name + ", " + second);
   scroll_into_view(background, tile);
 
   paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
-  paint_text(area, {l.name_x, l.name_y}, product.name, text_size::body, true, enabled ? DARK_TEXT : MUTED_TEXT);
-  paint_text(area, {l.second_x, l.second_y}, second, text_size::small, false, MUTED_TEXT);
+  paint_text(area, {l.name_x, l.name_y}, product.name, {text_size::body, Face::bold, enabled ? DARK_TEXT : MUTED_TEXT});
+  paint_text(area, {l.second_x, l.second_y}, second, {text_size::small, Face::regular, MUTED_TEXT});
 
   if (selected) {
     paint_rect_outline(area, tile, ACCENT, 1.6f, 7);
@@ -93,13 +92,13 @@ void draw_selection_items(Area& area, const AppState& state, std::optional<std::
     const ChosenLineLayout l = chosen_line_layout(block);
     IdScope scope(product.id);
     paint_program_icon(area, l.icon, icon_texture(state, product.id), product.id, 0);
-    hover_text(text_in_rect(area, l.name, product.name, text_size::detail, true, DARK_TEXT), product.name);
-    text_in_rect(area, l.price, format_price(product.price), text_size::small, false, MUTED_TEXT);
+    hover_text(text_in_rect(area, l.name, product.name, {text_size::detail, Face::bold, DARK_TEXT}), product.name);
+    text_in_rect(area, l.price, format_price(product.price), {text_size::small, Face::regular, MUTED_TEXT});
     const std::string remove_label = "Убрать «" + product.name + "» из набора";
-    const Response remove = filled_button(area, l.remove, "×", SECONDARY_FILL, DARK_TEXT);
+    const Response remove = filled_button(area, l.remove, "×", {SECONDARY_FILL, DARK_TEXT});
     set_accessible_label(remove, remove_label);
     hover_text(remove, remove_label);
-    scroll_into_view(remove, block, just_added && *just_added == product.id);
+    scroll_into_view(remove, block, just_added && *just_added == product.id ? Reveal::always : Reveal::while_focused);
     if (remove.clicked) removed = product.id;
   }
 }
@@ -118,7 +117,7 @@ void draw_preset_menu(Area& menu, float column_width, const AppState& state, con
     const bool selected = matching != nullptr && matching->products == offer.products;
     // Two offers may share a name; their place in the list keeps the rows apart.
     IdScope scope(std::to_string(i));
-    const Response row = selectable(menu, text, selected, !pending);
+    const Response row = selectable(menu, text, {.selected = selected, .enabled = !pending});
     if (!pending) hover_text(row, text + "\n" + join(preset_product_names(products, offer), ", "));
     scroll_into_view(row, row.rect);
     if (row.clicked && !pending) {

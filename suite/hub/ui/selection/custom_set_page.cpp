@@ -34,13 +34,13 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
   std::string_view caption = "Перейти к заявке";
   Effect effect = Effect::order_set;
   if (quote.whole_suite) {
-    text_in_rect(area, l.offer_line_short, catalog.bundle.name, text_size::body_large, true, ACCENT);
+    text_in_rect(area, l.offer_line_short, catalog.bundle.name, {text_size::body_large, Face::bold, ACCENT});
     if (bundle_pending) {
       caption = "Заявка отправлена ↗";
       effect = Effect::account_page;
     }
   } else if (quote.price >= catalog.bundle.price) {
-    wrapped_text_in_rect(area, l.offer_line_tall, bundle_line, text_size::body, SUCCESS);
+    wrapped_text_in_rect(area, l.offer_line_tall, bundle_line, {text_size::body, Face::regular, SUCCESS});
     if (bundle_pending || bundle_active) {
       caption = "Открыть кабинет ↗";
       effect = Effect::account_page;
@@ -49,9 +49,10 @@ void draw_order_row(AppState& app, const Area& area, const CustomSetPageLayout& 
       effect = Effect::order_bundle;
     }
   } else if (quote.offer_name) {
-    hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, text_size::body_large, true, ACCENT), *quote.offer_name);
+    hover_text(text_in_rect(area, l.offer_line_short, *quote.offer_name, {text_size::body_large, Face::bold, ACCENT}),
+               *quote.offer_name);
   }
-  if (!filled_button(area, l.order_button, caption, ACCENT, WHITE).clicked) return;
+  if (!filled_button(area, l.order_button, caption, {ACCENT, WHITE}).clicked) return;
   switch (effect) {
     case Effect::order_set: slot.set(action::OrderSelection{quote}); break;
     case Effect::order_bundle: slot.set(action::OrderProduct{clone_product(catalog.bundle)}); break;
@@ -98,11 +99,12 @@ std::vector<std::string> ids_without_pending_order(const std::vector<Product>& p
 
 void draw_discount_line(const Area& area, Rect rect, const Quote& quote) {
   const DiscountLine line = discount_line(quote);
-  text_in_rect(area, rect, line.text, text_size::body, true, line.colour);
+  text_in_rect(area, rect, line.text, {text_size::body, Face::bold, line.colour});
 }
 
 void draw_subtotal_and_discount(const Area& area, Rect subtotal, Rect discount, const Quote& quote) {
-  text_in_rect(area, subtotal, "По отдельности  " + format_price(quote.subtotal), text_size::body, false, MUTED_TEXT);
+  text_in_rect(area, subtotal, "По отдельности  " + format_price(quote.subtotal),
+               {text_size::body, Face::regular, MUTED_TEXT});
   draw_discount_line(area, discount, quote);
 }
 
@@ -117,7 +119,7 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   CustomSetPageLayout l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
 
   if (!catalog.discounts || !signed_in.prices_live) {
-    notice_text(area, l.guard, no_live_prices, true);
+    notice_text(area, l.guard, no_live_prices, Tone::error);
     return;
   }
 
@@ -131,14 +133,14 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
         return !app.selection.contains(p.id) && !has_pending_order(account, p.id);
       });
   if (limit == programs && programs != 0 && something_to_add) {
-    if (filled_button(area, l.select_all, "Выбрать все", WHITE, DARK_TEXT).clicked) {
+    if (filled_button(area, l.select_all, "Выбрать все", {WHITE, DARK_TEXT}).clicked) {
       const std::vector<std::string> ids = ids_without_pending_order(catalog.products, account);
       app.selection = ProgramSelection(ids.begin(), ids.end());
       set_changed(app);
     }
   }
 
-  hover_text(text_in_rect(area, l.ladder, ladder, text_size::body_large, false, MUTED_TEXT), ladder);
+  hover_text(text_in_rect(area, l.ladder, ladder, {text_size::body_large, Face::regular, MUTED_TEXT}), ladder);
   // "Выбрать все" may just have emptied the status: the box and everything
   // below it follow the status as it stands now, not as the frame began.
   l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
@@ -149,7 +151,8 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     const Preset* matching = find_offer(catalog, app.selection);
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
-            begin_combo_box(combo_area, l.combo_box, "named-offers", shown, text_size::body_large, true, ACCENT, l.offer_menu_height)) {
+            begin_combo_box(combo_area, l.combo_box, "named-offers", shown,
+                            {{text_size::body_large, Face::bold, ACCENT}, l.offer_menu_height})) {
       std::optional<ProgramSelection> chosen;
       draw_preset_menu(*menu, l.left_column_width, app, matching, chosen);
       end_combo_box();
@@ -183,9 +186,10 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   paint_rect(area, l.card, WHITE, l.card_radius);
   paint_rect_outline(area, l.card, SEPARATOR, 1, l.card_radius);
   const std::size_t n = app.selection.size();
-  heading(area, l.heading, "Выбрано " + std::to_string(n) + " из " + std::to_string(limit), text_size::card_heading, DARK_TEXT);
+  heading(area, l.heading, "Выбрано " + std::to_string(n) + " из " + std::to_string(limit),
+          {text_size::card_heading, Face::bold, DARK_TEXT});
   if (n == 0) {
-    wrapped_text_in_rect(area, l.empty_text, empty_set_text, text_size::body_large, MUTED_TEXT);
+    wrapped_text_in_rect(area, l.empty_text, empty_set_text, {text_size::body_large, Face::regular, MUTED_TEXT});
     return;
   }
 
@@ -207,12 +211,12 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     if (n != 1 && quote->price <= quote->subtotal) {
       draw_subtotal_and_discount(area, l.subtotal, l.discount, *quote);
     }
-    const Response price =
-        text_in_rect(area, l.price, format_price(quote->price) + " в месяц", text_size::section_heading, true, DARK_TEXT);
-    mark_live_region(price, false);
+    const Response price = text_in_rect(area, l.price, format_price(quote->price) + " в месяц",
+                                        {text_size::section_heading, Face::bold, DARK_TEXT});
+    mark_live_region(price, Urgency::polite);
     draw_order_row(app, area, l, *quote, slot);
   }
-  if (link_button(area, l.reset, "Сбросить выбор")) {
+  if (link_button(area, l.reset, "Сбросить выбор").clicked) {
     clear_selection(app.selection);
     set_changed(app);
   }

@@ -70,8 +70,8 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
   paint_rect(root, l.sidebar, SECONDARY_FILL);
   paint_line(root, ImVec2(l.sidebar_separator_x, l.sidebar.y0), ImVec2(l.sidebar_separator_x, l.sidebar.y1),
              SEPARATOR);
-  heading(root, l.product_heading, "Vantorel", text_size::sidebar_brand, DARK_TEXT);
-  text_in_rect(root, l.product_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", text_size::sidebar_caption, true, MUTED_TEXT);
+  heading(root, l.product_heading, "Vantorel", {text_size::sidebar_brand, Face::bold, DARK_TEXT});
+  text_in_rect(root, l.product_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", {text_size::sidebar_caption, Face::bold, MUTED_TEXT});
 
   // The custom-set page is offered only by a catalog with quantity discounts;
   // while it is shown its item stays, so the selection never points nowhere.
@@ -81,8 +81,8 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
     if (page == Page::custom_set && !custom_set_offered) continue;
     const Rect item = l.page_items[i];
     const bool current = app.page == page;
-    const Response r = filled_button(root, item, page_rows[i].name, current ? SELECTION_FILL : SECONDARY_FILL,
-                                     DARK_TEXT);
+    const Response r =
+        filled_button(root, item, page_rows[i].name, {current ? SELECTION_FILL : SECONDARY_FILL, DARK_TEXT});
     set_selected(r, current);
     if (r.clicked) slot.set(action::SelectPage{page});
     paint_page_icon(root, page, l.page_icons[i]);
@@ -92,11 +92,11 @@ void draw_sidebar(AppState& app, const Area& root, const MainWindowLayout& l, Ac
              SEPARATOR);
   paint_circle(root, ImVec2(l.avatar_x, l.avatar_y), l.avatar_radius, ACCENT);
   const std::string& login = signed_in.account.login;
-  paint_text_centred(root, ImVec2(l.avatar_x, l.avatar_y), avatar_letter(login), text_size::lead, true, WHITE);
-  text_in_rect(root, l.login, login, text_size::body, true, DARK_TEXT);
-  text_in_rect(root, l.account_caption, "Аккаунт Vantorel", text_size::caption, false, MUTED_TEXT);
-  if (link_button(root, l.account_link, "Личный кабинет ↗")) slot.set(action::OpenAccountPage{});
-  if (link_button(root, l.logout, "Выйти")) slot.set(action::Logout{});
+  paint_text_centred(root, ImVec2(l.avatar_x, l.avatar_y), avatar_letter(login), {text_size::lead, Face::bold, WHITE});
+  text_in_rect(root, l.login, login, {text_size::body, Face::bold, DARK_TEXT});
+  text_in_rect(root, l.account_caption, "Аккаунт Vantorel", {text_size::caption, Face::regular, MUTED_TEXT});
+  if (link_button(root, l.account_link, "Личный кабинет ↗").clicked) slot.set(action::OpenAccountPage{});
+  if (link_button(root, l.logout, "Выйти").clicked) slot.set(action::Logout{});
 }
 
 void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSlot& slot) {
@@ -108,11 +108,12 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   const bool live = signed_in.prices_live;
 
   paint_brand_gradient(root, card.card);
-  text_in_rect(root, card.caption, active ? "МОЯ ПОДПИСКА" : "ЕДИНАЯ ПОДПИСКА", text_size::small_caption, true, LIGHT_TINT);
-  heading(root, card.title, bundle.name, text_size::card_title, WHITE);
+  text_in_rect(root, card.caption, active ? "МОЯ ПОДПИСКА" : "ЕДИНАЯ ПОДПИСКА",
+               {text_size::small_caption, Face::bold, LIGHT_TINT});
+  heading(root, card.title, bundle.name, {text_size::card_title, Face::bold, WHITE});
   const std::string line = active ? "Все 16 программ до " + format_date(*active) + "."
                                   : "Все 16 программ за " + format_price(bundle.price) + " в месяц.";
-  text_in_rect(root, card.line, line, text_size::body_large, false, LIGHT_TINT);
+  text_in_rect(root, card.line, line, {text_size::body_large, Face::regular, LIGHT_TINT});
 
   std::string_view first_text;
   UiAction first_action = action::Refresh{};
@@ -128,11 +129,11 @@ void draw_card(AppState& app, const Area& root, const CardLayout& card, ActionSl
   } else {
     first_text = "Обновить цены";
   }
-  if (filled_button(root, card.first_button, first_text, LIGHT_TINT, DARK_TEXT).clicked) {
+  if (filled_button(root, card.first_button, first_text, {LIGHT_TINT, DARK_TEXT}).clicked) {
     slot.set(std::move(first_action));
   }
   if (signed_in.catalog.discounts && !active && !pending && live) {
-    if (filled_button(root, card.second_button, "Собрать свой набор", ACCENT, WHITE).clicked) {
+    if (filled_button(root, card.second_button, "Собрать свой набор", {ACCENT, WHITE}).clicked) {
       slot.set(action::SelectPage{Page::custom_set});
     }
   }
@@ -158,9 +159,9 @@ void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
 
   draw_sidebar(app, root, l, slot);
 
-  text_in_rect(root, l.header_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", text_size::small_caption, true, MUTED_TEXT);
-  heading(root, l.title, page.name, text_size::page_title, DARK_TEXT);
-  if (filled_button(root, l.refresh, "Обновить список", WHITE, DARK_TEXT).clicked) slot.set(action::Refresh{});
+  text_in_rect(root, l.header_caption, "РАБОЧЕЕ ПРОСТРАНСТВО", {text_size::small_caption, Face::bold, MUTED_TEXT});
+  heading(root, l.title, page.name, {text_size::page_title, Face::bold, DARK_TEXT});
+  if (filled_button(root, l.refresh, "Обновить список", {WHITE, DARK_TEXT}).clicked) slot.set(action::Refresh{});
 
   if (app.page == Page::custom_set) {
     draw_custom_set_page(root, app, slot);
@@ -170,8 +171,8 @@ void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
   if (l.card) draw_card(app, root, *l.card, slot);
   if (l.status_box) draw_status_box(root, *l.status_box, app);
 
-  heading(root, l.section_heading, page.section, text_size::section_heading, DARK_TEXT);
-  text_field(root, l.search, "Поиск программ", app.search, false, "Поиск программ");
+  heading(root, l.section_heading, page.section, {text_size::section_heading, Face::bold, DARK_TEXT});
+  text_field(root, l.search, "Поиск программ", app.search, "Поиск программ");
   // After the field, so the list follows what was typed in this very frame.
   const std::string needle = search_needle(app.search);
 
@@ -179,8 +180,8 @@ void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
     for (std::size_t i = 0; i < l.chips->size(); ++i) {
       const LibraryFilter value = LibraryFilter(i);
       const bool selected = app.library_filter == value;
-      const Response r = filled_button(root, (*l.chips)[i], chip_labels[i], selected ? SELECTION_FILL : WINDOW_FILL,
-                                       selected ? ACCENT : MUTED_TEXT);
+      const Response r = filled_button(root, (*l.chips)[i], chip_labels[i],
+                                       {selected ? SELECTION_FILL : WINDOW_FILL, selected ? ACCENT : MUTED_TEXT});
       set_selected(r, selected);
       if (r.clicked) app.library_filter = value;
     }

@@ -16,7 +16,8 @@ void draw_program_rows(Area& area, const AppState& state, ActionSlot& slot) {
   if (rows.empty()) {
     add_space(area, empty_list_gap);
     const Rect line = allocate_block(area, available_width(area), empty_list_line_height);
-    text_in_rect(area, line, empty_list_message(needle, state.page, notice), text_size::body_large, false, MUTED_TEXT);
+    text_in_rect(area, line, empty_list_message(needle, state.page, notice),
+                 {text_size::body_large, Face::regular, MUTED_TEXT});
     return;
   }
   for (const ProgramRowFacts& facts : rows) {
@@ -27,17 +28,19 @@ void draw_program_rows(Area& area, const AppState& state, ActionSlot& slot) {
     const IdScope scope(facts.product->id);
 
     paint_program_icon(area, r.icon, icon_texture(state, facts.product->id), facts.product->id, 0);
-    text_in_rect(area, r.title, content.title, text_size::lead, true, DARK_TEXT);
-    hover_text(text_in_rect(area, r.subtitle, content.subtitle, text_size::detail, false, MUTED_TEXT), content.subtitle);
+    text_in_rect(area, r.title, content.title, {text_size::lead, Face::bold, DARK_TEXT});
+    hover_text(text_in_rect(area, r.subtitle, content.subtitle, {text_size::detail, Face::regular, MUTED_TEXT}),
+               content.subtitle);
     if (!content.status.empty()) {
-      hover_text(text_in_rect(area, r.status, content.status, text_size::detail, false, SUCCESS), content.status);
+      hover_text(text_in_rect(area, r.status, content.status, {text_size::detail, Face::regular, SUCCESS}),
+                 content.status);
     }
     if (content.action) {
-      const Response button = filled_button(area, r.button, content.button, WHITE, DARK_TEXT);
+      const Response button = filled_button(area, r.button, content.button, {WHITE, DARK_TEXT});
       set_accessible_label(button, content.accessible_label);
       if (button.clicked) slot.set(*content.action);
     } else {
-      text_in_rect(area, r.button, content.button, text_size::detail, true, MUTED_TEXT);
+      text_in_rect(area, r.button, content.button, {text_size::detail, Face::bold, MUTED_TEXT});
     }
     paint_line(area, ImVec2(r.separator.x0, r.separator.y0), ImVec2(r.separator.x1, r.separator.y0), SEPARATOR);
   }

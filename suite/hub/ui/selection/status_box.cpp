@@ -40,7 +40,8 @@ StatusBoxLayout status_box_layout(Rect rect) {
 void draw_status_box(const Area& area, Rect rect, const AppState& state) {
   const StatusBoxLayout l = status_box_layout(rect);
   if (!state.operation) {
-    if (!state.status_text.empty()) notice_text(area, rect, state.status_text, state.status_is_error);
+    if (!state.status_text.empty())
+      notice_text(area, rect, state.status_text, state.status_is_error ? Tone::error : Tone::success);
     return;
   }
   const Operation& op = *state.operation;
@@ -54,7 +55,7 @@ void draw_status_box(const Area& area, Rect rect, const AppState& state) {
     return;
   }
   spinner(area, l.spinner, ACCENT);
-  text_in_rect(area, l.label, op.busy_label, text_size::body, true, MUTED_TEXT);
+  text_in_rect(area, l.label, op.busy_label, {text_size::body, Face::bold, MUTED_TEXT});
 }
 
 ImTextureID icon_texture(const AppState& state, std::string_view program_id) {

@@ -3,6 +3,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/imgui186/workarounds.h"
+#include "ui/kit_parts.h"
+#include "ui/outline.h"
+#include "ui/palette.h"
+
 namespace vantorel::ui {
 
 std::optional<ImGuiID> keyboard_focus() {
@@ -14,8 +19,10 @@ std::optional<ImGuiID> keyboard_focus() {
 
 void give_keyboard_focus(ImGuiID id) {
   ImGuiContext& g = *ImGui::GetCurrentContext();
-  ImGuiWindow* window = g.NavWindow;
-  // Without a focused window: the front-most one that was drawn.
+  // Asked while a screen draws, the widget stands in the window being drawn.
+  // Asked as a frame begins, only ImGui's fallback window is current: then
+  // the window with navigation focus, else the front-most one drawn.
+  ImGuiWindow* window = g.CurrentWindow != nullptr && !g.CurrentWindow->IsFallbackWindow ? g.CurrentWindow : g.NavWindow;
   for (int i = g.Windows.Size - 1; window == nullptr && i >= 0; --i) {
     if (g.Windows[i]->WasActive) window = g.Windows[i];
   }
@@ -27,7 +34,10 @@ void give_keyboard_focus(ImGuiID id) {
   // frame); the kit's buttons ignore that activation and just show their ring.
   g.NavNextActivateId = id;
   g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+  // The keyboard is in use: the ring shows, and the control under a resting
+  // pointer does not look hovered until the pointer moves.
   g.NavDisableHighlight = false;
+  g.NavDisableMouseHover = true;
 }
 
 bool keyboard_focus_moving() {
@@ -36,5 +46,22 @@ bool keyboard_focus_moving() {
   // (and activates) the next widget as the next frame begins.
   return g.NavNextActivateId != 0 || (g.NavMoveSubmitted && (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0);
 }
+
+namespace imgui186 {
+
+bool has_keyboard_focus(ImGuiID id) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (id == 0 || g.NavId != id || g.NavWindow == nullptr) return false;
+  return g.NavWindow->RootWindowForNav == ImGui::GetCurrentWindow()->RootWindowForNav && !g.NavDisableHighlight;
+}
+
+void paint_focus_ring(Rect rect, Rect clip) {
+  constexpr float kRingRadius = 8;
+  ImGui::PushClipRect(parts::min_of(clip), parts::max_of(clip), false);
+  stroke_ring(ImGui::GetCurrentWindow()->DrawList, rect, ACCENT.packed(), 2, 2, kRingRadius);
+  ImGui::PopClipRect();
+}
+
+}  // namespace imgui186
 
 }  // namespace vantorel::ui
