@@ -69,28 +69,40 @@ void center_on_primary_monitor(GLFWwindow* window) {
 
 Status<std::string> run_window(const WindowSettings& settings, const AppCreator& create_app) {
   g_last_error.clear();
+  // Starting the window system and creating the window and its context take
+  // a while, all but idle on this thread's side: the fonts bake meanwhile.
+  // Which scale they need is known only once the window system runs, so the
+  // bake starts at once at the scale nearly every display has, and starts
+  // again should the primary monitor's differ. X11 and Windows give a window
+  // its monitor's content scale; should the window's still differ,
+  // install_fonts bakes again at the right one. A std::async future waits for
+  // its thread when destroyed, so every return below joins the baking (which
+  // needs nothing of GLFW).
+  constexpr float kUsualScale = 1;
+  const auto start_baking = [&settings](float scale) {
+    std::future<std::unique_ptr<ImFontAtlas>> baking;
+    if (!settings.fonts) return baking;
+    try {
+      baking = std::async(std::launch::async, settings.fonts, scale);
+    } catch (const std::system_error&) {
+      // No thread to spare: install_fonts bakes on this one.
+    }
+    return baking;
+  };
+  std::future<std::unique_ptr<ImFontAtlas>> baking = start_baking(kUsualScale);
+  std::future<std::unique_ptr<ImFontAtlas>> baked_at_another_scale;
+
   glfwSetErrorCallback(remember_error);
   if (!glfwInit()) return fail(last_error_or("the window system could not start"));
   const Ending window_system(glfwTerminate);
 
-  // Creating the window and its context takes a few hundred milliseconds, all
-  // but idle on this thread's side: the fonts bake meanwhile. X11 and Windows
-  // give a window its monitor's content scale; should the window's still
-  // differ, install_fonts bakes again at the right one.
-  float monitor_scale = 1;
+  float monitor_scale = kUsualScale;
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor(); monitor != nullptr) {
     float unused = 1;
     glfwGetMonitorContentScale(monitor, &monitor_scale, &unused);
   }
-  // A std::async future waits for its thread when destroyed: every return
-  // below joins the baking before GLFW goes.
-  std::future<std::unique_ptr<ImFontAtlas>> baking;
-  if (settings.fonts) {
-    try {
-      baking = std::async(std::launch::async, settings.fonts, monitor_scale);
-    } catch (const std::system_error&) {
-      // No thread to spare: install_fonts bakes on this one.
-    }
+  if (monitor_scale != kUsualScale && baking.valid()) {
+    baked_at_another_scale = std::exchange(baking, start_baking(monitor_scale));
   }
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -136,6 +148,12 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   // The baking counts its allocations on the current ImGui context, so it must
   // be over before there is one. The context does not own a given atlas: this
   // one lives until the context is gone.
+  // The bake at the wrong scale started first and is over by now; it must be,
+  // for the same reason, and its atlas goes at once.
+  if (baked_at_another_scale.valid()) {
+    baked_at_another_scale.wait();
+    baked_at_another_scale = {};
+  }
   std::unique_ptr<ImFontAtlas, UnlockAndDelete> baked_fonts;
   if (baking.valid()) {
     try {

@@ -31,8 +31,6 @@ std::string pixel(unsigned long window, const fs::path& shot, int x, int y) {
   return screenshot_pixel(shot, x, y);
 }
 
-void click(unsigned long window, ImVec2 at) { click_in_window(window, at.x, at.y); }
-
 template <class F>
 bool wait_until(F&& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

@@ -89,6 +89,43 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   EXPECT_TRUE(remembered);
 }
 
+// A display at 120 dpi gives a content scale of 1.25: the fonts baked while
+// the window system started (at the usual scale) are dropped and baked again
+// at the monitor's, and the window opens that much larger with the sign-in
+// screen drawn to its scale.
+TEST(WindowTest, OpensAtTheMonitorsContentScale) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  // The window system reads Xft.dpi from the root window's resources.
+  const RootResources resources("Xft.dpi:\t120\n");
+  if (!resources.ok()) GTEST_SKIP() << "the display has resources of its own";
+
+  TempFolder config;
+  ProcessOptions options;
+  options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}};
+  ChildProcess hub({(build_dir() / "vantorel-hub").string()}, options);
+  const auto window = wait_for_window("Vantorel", 15s);
+  ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
+
+  const std::string info = run_tool({tool("xwininfo"), "-id", std::to_string(*window)});
+  EXPECT_NEAR(number_after(info, "Width: "), 1110 * 1.25, 1);
+  EXPECT_NEAR(number_after(info, "Height: "), 750 * 1.25, 1);
+  // The brand panel ends at 477 points: 596 pixels at this scale.
+  const auto shot = config.path() / "window.png";
+  std::string right_of_panel;
+  for (int attempt = 0; attempt < 50 && right_of_panel != "FAF9FB"; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(100ms);
+    if (shoot_window(*window, shot)) right_of_panel = screenshot_pixel(shot, 600, 2);
+  }
+  EXPECT_EQ(right_of_panel, "FAF9FB");
+  EXPECT_EQ(screenshot_pixel(shot, 2, 2), "2B1D2B");
+  EXPECT_NE(screenshot_pixel(shot, 592, 2), "FAF9FB");
+
+  ASSERT_TRUE(request_close(*window));
+  const auto code = hub.wait_for_exit(10s);
+  ASSERT_TRUE(code.has_value()) << "still running after the close request";
+  EXPECT_EQ(*code, 0);
+}
+
 // Mesa held to OpenGL 3.1 makes no 3.2 core context, through EGL or GLX: the
 // start fails after the window system, the font baking and the first window
 // attempt have begun, and ends them all on its way out.

@@ -7,6 +7,7 @@
 #include "process.h"
 
 // Last: Xlib's macros would clash with the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace vantorel::testing {
@@ -30,6 +31,32 @@ std::optional<unsigned long> wait_for_window(const std::string& title, std::chro
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return std::nullopt;
+}
+
+RootResources::RootResources(const std::string& resources) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  display_ = display;
+  const Atom property = XInternAtom(display, "RESOURCE_MANAGER", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 0, False, AnyPropertyType, &type, &format,
+                     &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  if (type != None) return;
+  XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(display, False);
+  ok_ = true;
+}
+
+RootResources::~RootResources() {
+  auto* display = static_cast<Display*>(display_);
+  if (display == nullptr) return;
+  if (ok_) XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, "RESOURCE_MANAGER", False));
+  XCloseDisplay(display);
 }
 
 bool request_close(unsigned long window) {

@@ -29,6 +29,24 @@ bool request_close(unsigned long window);
 void click_in_window(unsigned long window, float x, float y,
                      std::optional<std::chrono::milliseconds> hold = std::nullopt, bool move_while_held = false);
 
+// Sets the root window's resource string (RESOURCE_MANAGER, where the window
+// system reads Xft.dpi from) for as long as it lives, and removes it after.
+// It keeps its connection open meanwhile: a server whose last client leaves
+// starts afresh and forgets the root window's properties.
+// ok() is false when the display cannot be opened or already has resources.
+class RootResources {
+ public:
+  explicit RootResources(const std::string& resources);
+  ~RootResources();
+  RootResources(const RootResources&) = delete;
+  RootResources& operator=(const RootResources&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  void* display_ = nullptr;
+  bool ok_ = false;
+};
+
 // A screenshot of the window into `shot`; false when it could not be taken.
 bool shoot_window(unsigned long window, const std::filesystem::path& shot);
 // One pixel of a screenshot as six upper-case hex digits ("RRGGBB").
