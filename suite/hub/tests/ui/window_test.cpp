@@ -1,10 +1,12 @@
-// The real window under a display (Xvfb in CI): title, size, size limits,
-// position, icon, a drawn first frame, and a clean end when it is closed; a
-// context the driver cannot make ends the start with the window system's reason.
+// The real window under a display (Xvfb in CI), at the display's content scale:
+// title, size, size limits, position, icon, a drawn first frame, and a clean
+// end when it is closed; a context the driver cannot make ends the start with
+// the window system's reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "process.h"
@@ -25,8 +27,21 @@ int number_after(const std::string& text, const std::string& label) {
   return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
 }
 
-TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
+// The window at the display's content scale: 1, and 1.25 from a display at
+// 120 dpi, where the fonts baked while the window system started (at the
+// usual scale) are dropped and baked again at the monitor's.
+class WindowAtScale : public ::testing::TestWithParam<float> {};
+
+TEST_P(WindowAtScale, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const float scale = GetParam();
+  // The window system reads Xft.dpi from the root window's resources.
+  std::optional<RootResources> resources;
+  if (scale != 1) {
+    resources.emplace("Xft.dpi:\t" + std::to_string(static_cast<int>(96 * scale)) + "\n");
+    if (!resources->ok()) GTEST_SKIP() << "the display has resources of its own";
+  }
+  const auto pixels = [scale](float points) { return static_cast<int>(points * scale + 0.5f); };
   TempFolder config;
   ProcessOptions options;
   options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}};
@@ -37,17 +52,19 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   const std::string id = std::to_string(*window);
 
   const std::string info = run_tool({tool("xwininfo"), "-id", id});
-  EXPECT_EQ(number_after(info, "Width: "), 1110);
-  EXPECT_EQ(number_after(info, "Height: "), 750);
+  const int width = number_after(info, "Width: "), height = number_after(info, "Height: ");
+  EXPECT_NEAR(width, 1110 * scale, 0.5);
+  EXPECT_NEAR(height, 750 * scale, 0.5);
   const std::string root = run_tool({tool("xwininfo"), "-root"});
   const int screen_w = number_after(root, "Width: "), screen_h = number_after(root, "Height: ");
-  EXPECT_NEAR(number_after(info, "Absolute upper-left X: "), (screen_w - 1110) / 2, 1);
-  EXPECT_NEAR(number_after(info, "Absolute upper-left Y: "), (screen_h - 750) / 2, 1);
+  EXPECT_NEAR(number_after(info, "Absolute upper-left X: "), (screen_w - width) / 2, 1);
+  EXPECT_NEAR(number_after(info, "Absolute upper-left Y: "), (screen_h - height) / 2, 1);
 
   const std::string props = run_tool({tool("xprop"), "-id", id, "WM_NAME", "WM_CLASS", "WM_NORMAL_HINTS"});
   EXPECT_NE(props.find("WM_NAME(STRING) = \"Vantorel\""), std::string::npos) << props;
   EXPECT_NE(props.find("\"Vantorel\"\n"), std::string::npos) << "class name: " << props;
-  EXPECT_NE(props.find("minimum size: 840 by 584"), std::string::npos) << props;
+  const std::string minimum = "minimum size: " + std::to_string(pixels(840)) + " by " + std::to_string(pixels(584));
+  EXPECT_NE(props.find(minimum), std::string::npos) << props;
   // -len 8: only the icon's width and height (xprop draws no icon this large).
   // The icon comes once the first frame is on the screen.
   std::string icon;
@@ -68,14 +85,16 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
     std::this_thread::sleep_for(100ms);
   }
   EXPECT_GT(std::atoi(colours.c_str()), 1) << "blank window";
-  // The first frame is the sign-in screen: the brand panel at the left, the
-  // window's background at the right.
+  // The first frame is the sign-in screen, drawn to the scale: the brand
+  // panel at the left up to 477 points, the window's background at the right.
   const auto pixel = [&](int x, int y) {
     const std::string at = "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]";
     return run_tool({tool("convert"), shot.string(), "-format", at, "info:"}).substr(0, 6);
   };
   EXPECT_EQ(pixel(2, 2), "2B1D2B");
-  EXPECT_EQ(pixel(1100, 2), "FAF9FB");
+  EXPECT_EQ(pixel(pixels(1100), 2), "FAF9FB");
+  EXPECT_NE(pixel(pixels(477) - 2, 2), "FAF9FB");
+  EXPECT_EQ(pixel(pixels(477) + 2, 2), "FAF9FB");
 
   ASSERT_TRUE(request_close(*window));
   const auto code = hub.wait_for_exit(10s);
@@ -89,42 +108,7 @@ TEST(WindowTest, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   EXPECT_TRUE(remembered);
 }
 
-// A display at 120 dpi gives a content scale of 1.25: the fonts baked while
-// the window system started (at the usual scale) are dropped and baked again
-// at the monitor's, and the window opens that much larger with the sign-in
-// screen drawn to its scale.
-TEST(WindowTest, OpensAtTheMonitorsContentScale) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-  // The window system reads Xft.dpi from the root window's resources.
-  const RootResources resources("Xft.dpi:\t120\n");
-  if (!resources.ok()) GTEST_SKIP() << "the display has resources of its own";
-
-  TempFolder config;
-  ProcessOptions options;
-  options.set_env = {{"XDG_CONFIG_HOME", config.path().string()}};
-  ChildProcess hub({(build_dir() / "vantorel-hub").string()}, options);
-  const auto window = wait_for_window("Vantorel", 15s);
-  ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
-
-  const std::string info = run_tool({tool("xwininfo"), "-id", std::to_string(*window)});
-  EXPECT_NEAR(number_after(info, "Width: "), 1110 * 1.25, 1);
-  EXPECT_NEAR(number_after(info, "Height: "), 750 * 1.25, 1);
-  // The brand panel ends at 477 points: 596 pixels at this scale.
-  const auto shot = config.path() / "window.png";
-  std::string right_of_panel;
-  for (int attempt = 0; attempt < 50 && right_of_panel != "FAF9FB"; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(100ms);
-    if (shoot_window(*window, shot)) right_of_panel = screenshot_pixel(shot, 600, 2);
-  }
-  EXPECT_EQ(right_of_panel, "FAF9FB");
-  EXPECT_EQ(screenshot_pixel(shot, 2, 2), "2B1D2B");
-  EXPECT_NE(screenshot_pixel(shot, 592, 2), "FAF9FB");
-
-  ASSERT_TRUE(request_close(*window));
-  const auto code = hub.wait_for_exit(10s);
-  ASSERT_TRUE(code.has_value()) << "still running after the close request";
-  EXPECT_EQ(*code, 0);
-}
+INSTANTIATE_TEST_SUITE_P(WindowTest, WindowAtScale, ::testing::Values(1.0f, 1.25f));
 
 // Mesa held to OpenGL 3.1 makes no 3.2 core context, through EGL or GLX: the
 // start fails after the window system, the font baking and the first window
