@@ -106,7 +106,7 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSt
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
   const Rect box = Rect::from_size(top_left.x, top_left.y, extent.x, extent.y);
   record_text(text, box, box, size, bold, colour.packed(), false);
-  label_response(area, Rect::from_size(top_left.x, top_left.y, extent.x, extent.y), Role::label, text);
+  label_response(area, box, Role::label, text);
 }
 
 void paint_text_centred(const Area& area, ImVec2 centre, std::string_view text, TextStyle style) {

@@ -65,7 +65,7 @@ bool InputFeed::feed(ImGuiIO& io) {
   io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
   io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);
   io.KeySuper = down(GLFW_KEY_LEFT_SUPER, GLFW_KEY_RIGHT_SUPER);
-  return !events.empty() || carried || !carried_text_.empty() || !queue_.empty();
+  return !events.empty() || carried || waiting();
 }
 
 bool InputFeed::carry_text(const ImGuiIO& io) {

@@ -65,10 +65,7 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
   r.focused = has_keyboard_focus(id);
   // Space arrives through ImGui's activation; Enter is handled here.
-  if (!disabled && r.focused && g.ActiveId == 0 &&
-      (ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) || ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false))) {
-    pressed = true;
-  }
+  if (!disabled && r.focused && g.ActiveId == 0 && key_pressed(Key::enter)) pressed = true;
   r.clicked = pressed && !disabled;
   r.hovered = pointer_over(area, rect) && !disabled;
   fill_focus_changes(r);
