@@ -112,11 +112,10 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   if (!app.account_state) return;
   const MainColumns columns = main_columns(area.rect);
   const ContentColumn column{columns.content_left, columns.content_width, area.rect.y0, area.rect.height()};
-  auto status_shown = [&app] { return app.operation.has_value() || !app.status_text.empty(); };
   const AccountState& signed_in = *app.account_state;
   const Catalog& catalog = signed_in.catalog;
   const Account& account = signed_in.account;
-  CustomSetPageLayout l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
+  CustomSetPageLayout l = custom_set_page_layout(column, status_box_shown(app), !catalog.offers.empty());
 
   if (!catalog.discounts || !signed_in.prices_live) {
     notice_text(area, l.guard, no_live_prices, Tone::error);
@@ -143,8 +142,8 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
   hover_text(text_in_rect(area, l.ladder, ladder, {text_size::body_large, Face::regular, MUTED_TEXT}), ladder);
   // "Выбрать все" may just have emptied the status: the box and everything
   // below it follow the status as it stands now, not as the frame began.
-  l = custom_set_page_layout(column, status_shown(), !catalog.offers.empty());
-  if (status_shown()) draw_status_box(area, l.status, app);
+  l = custom_set_page_layout(column, status_box_shown(app), !catalog.offers.empty());
+  draw_status_box(area, l.status, app);
 
   if (!catalog.offers.empty()) {
     const Area combo_area = child_ui_at(area, l.combo);

@@ -152,7 +152,7 @@ ImGuiID library_scroll_id(Page page, LibraryFilter filter, std::string_view need
 void draw_main_window(const Area& root, AppState& app, ActionSlot& slot) {
   if (!app.account_state) return;
   const Rect window = root.rect;
-  const bool status_shown = app.operation.has_value() || !app.status_text.empty();
+  const bool status_shown = status_box_shown(app);
   const bool bundle_pending = has_pending_order(app.account_state->account, bundle_id);
   const MainWindowLayout l = layout_main_window(window, {app.page, status_shown, bundle_pending});
   const PageRow& page = page_rows[std::size_t(app.page)];

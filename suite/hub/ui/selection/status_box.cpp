@@ -37,11 +37,13 @@ StatusBoxLayout status_box_layout(Rect rect) {
   return l;
 }
 
+bool status_box_shown(const AppState& state) { return state.operation.has_value() || !state.status_text.empty(); }
+
 void draw_status_box(const Area& area, Rect rect, const AppState& state) {
+  if (!status_box_shown(state)) return;
   const StatusBoxLayout l = status_box_layout(rect);
   if (!state.operation) {
-    if (!state.status_text.empty())
-      notice_text(area, rect, state.status_text, state.status_is_error ? Tone::error : Tone::success);
+    notice_text(area, rect, state.status_text, state.status_is_error ? Tone::error : Tone::success);
     return;
   }
   const Operation& op = *state.operation;

@@ -18,6 +18,10 @@ struct StatusBoxLayout {
 };
 StatusBoxLayout status_box_layout(Rect rect);
 
+// Whether the status box has anything to show: an operation runs, or there is
+// a status text. The screens leave room for the box only then.
+bool status_box_shown(const AppState& state);
+
 // Idle: the status text (when not empty); busy: the spinner and busy label;
 // installing: the progress bar.
 void draw_status_box(const Area& area, Rect rect, const AppState& state);
