@@ -12,12 +12,15 @@ configure_and_build() { # build-dir [cmake args...]
 }
 
 # Starts Xvfb when no display is set; stops it when the script ends.
+# -noreset: a server whose last client leaves starts afresh and drops the
+# connection of any client still saying hello, so a window opened just as
+# another test's tool closed its connection would fail to open the display.
 ensure_display() {
   if [ -n "${DISPLAY:-}" ]; then return; fi
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   local num
   read -r num <"$fifo"

@@ -1,5 +1,6 @@
 #include "x11_window.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -11,6 +12,36 @@
 #include <X11/Xlib.h>
 
 namespace vantorel::testing {
+namespace {
+
+// A connection of the test process's own, open from its start to its end. A
+// display server whose last client leaves starts afresh and, doing so, drops
+// every client still connecting: a tool that came and went while the hub
+// opened its window would make the hub fail to open the display. Our own Xvfb
+// runs with -noreset; this covers a display that is not ours. A start that
+// meets such a reset is tried again.
+class DisplayHold {
+ public:
+  DisplayHold() {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    for (int attempt = 0; attempt < 20 && display_ == nullptr; ++attempt) {
+      display_ = XOpenDisplay(nullptr);
+      if (display_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~DisplayHold() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+
+ private:
+  Display* display_ = nullptr;
+};
+
+const DisplayHold display_hold;
+
+}  // namespace
 
 ProcessOptions hub_options(const std::filesystem::path& home, int port) {
   ProcessOptions options;
