@@ -19,9 +19,20 @@ namespace vantorel::ui {
 // end sets in the window).
 void map_window_keys(ImGuiIO& io);
 
+// What the window and the headless frames both ask of ImGui's input: the
+// keyboard reaches buttons and links, and a double-click is as long as the
+// desktop's usual one (half a second), not ImGui's shorter 0.3 s.
+void set_up_input(ImGuiIO& io);
+
 class InputFeed {
  public:
   void push(InputEvent event) { queue_.push(event); }
+  // The window system's word that the pointer left the window, or came back
+  // into it at (x, y) in window coordinates. Coming back to the pixel where it
+  // left, the pointer reports no move of its own (GLFW 3.3), so whoever hears
+  // of the return hands over where the pointer is.
+  void pointer_left();
+  void pointer_entered(float x, float y);
   // Whether queued input still waits for a frame.
   bool waiting() const { return !queue_.empty() || !carried_text_.empty(); }
 

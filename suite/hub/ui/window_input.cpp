@@ -23,7 +23,15 @@ WindowInput::WindowInput(GLFWwindow* window) : window_(window) {
   });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
-    if (!entered) input_of(w)->queue({InputEvent::move, 0, -FLT_MAX, -FLT_MAX});
+    if (entered) {
+      // Where GLFW keeps the pointer: the pixel it left from, when it comes
+      // back there (no move follows); else the move that follows corrects it.
+      double x = 0, y = 0;
+      glfwGetCursorPos(w, &x, &y);
+      input_of(w)->feed().pointer_entered(static_cast<float>(x), static_cast<float>(y));
+    } else {
+      input_of(w)->feed().pointer_left();
+    }
     input_of(w)->note_event();
   });
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {

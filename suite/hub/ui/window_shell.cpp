@@ -173,8 +173,7 @@ Status<std::string> run_window(const WindowSettings& settings, const AppCreator&
   }
   io.IniFilename = ui_memory.empty() ? nullptr : ui_memory.c_str();
   io.IniSavingRate = 30.0f;
-  // Buttons and links answer the keyboard too (Tab, Space, Enter).
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  set_up_input(io);
 
   WindowInput input(window);
   ImGui_ImplGlfw_InitForOpenGL(window, false);

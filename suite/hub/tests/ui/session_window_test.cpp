@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "api/client.h"
 #include "api/operations.h"
 #include "process.h"
+#include "records/pricing.h"
 #include "screen_fixture.h"
 #include "temp_folder.h"
 #include "test_service.h"
@@ -95,7 +97,8 @@ class Session {
     for (const Product& p : state.account_state->catalog.products) {
       if (state.selection.size() < chosen) state.selection.insert(p.id);
     }
-    if (dialog) state.order_dialog = OrderDraft{Quote{}, "r"};
+    // The set's own quote: the card's height, and so where its buttons stand, follows it.
+    if (dialog) state.order_dialog = OrderDraft{*quote_selection(state.account_state->catalog, state.selection), "r"};
     return state;
   }
 
@@ -104,6 +107,39 @@ class Session {
     const ImVec2 at = centre(r);
     click_in_window(*window_, at.x, at.y, hold, move);
     // The hand rests away from the controls, so no hover look stays on screen.
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), "1", "1"});
+    std::this_thread::sleep_for(200ms);
+  }
+  // The pointer put on a control and left there.
+  void point_at(Rect r) const {
+    const ImVec2 at = centre(r);
+    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), std::to_string(int(at.x)),
+                 std::to_string(int(at.y))});
+    std::this_thread::sleep_for(150ms);
+  }
+  // A press and release where the pointer is.
+  void press_here(std::chrono::milliseconds hold) const {
+    run_process({"/usr/bin/xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(hold);
+    run_process({"/usr/bin/xdotool", "mouseup", "1"});
+  }
+  // Out of the window to the screen's corner, and back to the same pixel.
+  void out_and_back() const {
+    int x = 0, y = 0;
+    const std::string where = run_process({"/usr/bin/xdotool", "getmouselocation"}).out;
+    ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &x, &y), 2) << where;
+    run_process({"/usr/bin/xdotool", "mousemove", "0", "0"});
+    std::this_thread::sleep_for(300ms);
+    run_process({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(300ms);
+  }
+  // Two clicks as fast as a hand double-clicks, then the hand rests.
+  void double_click(Rect r) const {
+    point_at(r);
+    press_here(60ms);
+    std::this_thread::sleep_for(90ms);
+    press_here(70ms);
+    std::this_thread::sleep_for(300ms);
     run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), "1", "1"});
     std::this_thread::sleep_for(200ms);
   }
@@ -232,8 +268,21 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   for (const std::string& tile : three.labels) {
     s.click(s.rect_in(s.signed_in(Page::custom_set), Role::check_box, tile), 90ms);
   }
-  s.click(s.rect_in(s.signed_in(Page::custom_set, 3), Role::button, "Перейти к заявке"), 130ms);
-  s.click(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Отправить заявку"), 180ms);
+  const Rect to_order = s.rect_in(s.signed_in(Page::custom_set, 3), Role::button, "Перейти к заявке");
+  s.click(to_order, 130ms);
+  // Back to the set by a double-click: the tile that now stands under the
+  // pointer keeps still (the order below names the three programs alone).
+  s.double_click(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Изменить набор"));
+  s.click(to_order, 100ms);
+  // The service fails the first send; the pointer goes out of the window and
+  // comes back to the same pixel while the message shows, and sends again.
+  s.service().script(R"({"method":"POST","path":"/v2/orders","status":503,"json":{}})");
+  s.point_at(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Отправить заявку"));
+  s.press_here(180ms);
+  std::this_thread::sleep_for(1s);
+  ASSERT_FALSE(s.order_pending(three.products)) << "the service took the first send";
+  s.out_and_back();
+  s.press_here(120ms);
   EXPECT_TRUE(eventually([&] { return s.order_pending(three.products); })) << s.account();
 
   // Sign out.

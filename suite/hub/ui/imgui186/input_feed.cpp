@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -29,6 +30,15 @@ void map_window_keys(ImGuiIO& io) {
   };
   for (const auto& [key, code] : keys) io.KeyMap[key] = code;
 }
+
+void set_up_input(ImGuiIO& io) {
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  io.MouseDoubleClickTime = 0.5f;
+}
+
+void InputFeed::pointer_left() { push({InputEvent::move, 0, -FLT_MAX, -FLT_MAX}); }
+
+void InputFeed::pointer_entered(float x, float y) { push({InputEvent::move, 0, x, y}); }
 
 bool InputFeed::feed(ImGuiIO& io) {
   // A text field that takes the keyboard through a focus request or Tab
@@ -59,7 +69,15 @@ bool InputFeed::feed(ImGuiIO& io) {
   }
   // The back end read the buttons and the pointer as they are now, not as queued.
   std::copy(std::begin(mouse_down_), std::end(mouse_down_), std::begin(io.MouseDown));
-  if (pointer_) io.MousePos = *pointer_;
+  if (pointer_) {
+    // A pointer that comes into the window moved, though ImGui 1.86 counts no
+    // movement from outside: after a key moved the focus, the control under
+    // it would look unhovered until the pointer moved again inside.
+    if (!ImGui::IsMousePosValid(&io.MousePosPrev) && ImGui::IsMousePosValid(&*pointer_)) {
+      ImGui::GetCurrentContext()->NavDisableMouseHover = false;
+    }
+    io.MousePos = *pointer_;
+  }
   const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
   io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
   io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);

@@ -71,7 +71,7 @@ UiHarness::UiHarness(ImVec2 display_size, Fonts fonts) {
   io.LogFilename = nullptr;
   io.DisplaySize = display_size;
   io.DeltaTime = 1.0f / 60.0f;
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  ui::set_up_input(io);
   ui::map_window_keys(io);
   // The shared atlas already holds the fonts: only the context's settings and the style are made.
   if (atlas != nullptr) ui::install_fonts(1.0f);
@@ -121,6 +121,8 @@ int UiHarness::code_of(ImGuiKey key) const {
 }
 
 void UiHarness::move_pointer(ImVec2 position) { push({ui::InputEvent::move, 0, position.x, position.y}); }
+void UiHarness::pointer_leaves() { input_.pointer_left(); }
+void UiHarness::pointer_returns(ImVec2 position) { input_.pointer_entered(position.x, position.y); }
 void UiHarness::pointer_down() { push({ui::InputEvent::press, ui::mouse_code(0)}); }
 void UiHarness::pointer_up() { push({ui::InputEvent::release, ui::mouse_code(0)}); }
 void UiHarness::wheel(float notches) { push({ui::InputEvent::wheel, 0, 0, notches}); }

@@ -104,6 +104,11 @@ class UiHarness {
 
   // Pointer input for the following frames, queued as the window queues it.
   void move_pointer(ImVec2 position);
+  // The pointer leaving the window, and coming back into it at `position`, as
+  // the window system reports them: a return to the pixel it left from comes
+  // with no move of its own.
+  void pointer_leaves();
+  void pointer_returns(ImVec2 position);
   void pointer_down();
   void pointer_up();
   // A turn of the mouse wheel (positive: away from the person, scrolling up).

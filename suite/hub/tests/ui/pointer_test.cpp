@@ -1,0 +1,276 @@
+// The pointer as people move it: out of the window and back in, at the same
+// pixel or in one jump, and double-clicks on controls that close a dialog or
+// bring up another screen. Input goes through the window's own queue, with
+// frames passing between press and release at a person's pace.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "main/frame.h"
+#include "api/messages.h"
+#include "records/pricing.h"
+#include "screen_fixture.h"
+#include "ui/price.h"
+#include "ui/semantics.h"
+
+namespace vantorel::testing {
+namespace {
+
+using ui::Role;
+
+ImVec2 centre(ui::Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+
+// At 60 frames a second: a press held 50 ms, 100 ms between two clicks of a
+// double-click, and a pause of 0.8 s, longer than any double-click.
+constexpr int kHoldFrames = 3;
+constexpr int kDoubleClickGapFrames = 6;
+constexpr int kPauseFrames = 48;
+
+void press_and_release(ScreenFixture& f) {
+  f.ui().pointer_down();
+  f.frames(kHoldFrames);
+  f.ui().pointer_up();
+  f.frame();
+}
+
+// The running operation ends with `result`, as the logic step finds it.
+void finish_operation(ScreenFixture& f, WorkerResult result) {
+  auto [sender, receiver] = make_channel<WorkerResult>();
+  f.state.operation = Operation{std::move(receiver), "…", std::nullopt};
+  sender.send(std::move(result));
+  process_events(f.state, f.toolkit());
+}
+
+AppState signed_out_in(AuthMode mode) {
+  AppState s = signed_out_state();
+  s.auth_mode = mode;
+  return s;
+}
+
+AppState on_page(Page page) {
+  AppState s = signed_in_state();
+  s.page = page;
+  return s;
+}
+
+// The custom-set page with the catalog's first three programs chosen, and
+// with that set's order dialog open when `dialog`.
+AppState three_chosen(bool dialog) {
+  AppState s = on_page(Page::custom_set);
+  const auto& products = s.account_state->catalog.products;
+  for (std::size_t i = 0; i < 3; ++i) s.selection.insert(products[i].id);
+  if (dialog) s.order_dialog = OrderDraft{*quote_selection(s.account_state->catalog, s.selection), "r-1"};
+  return s;
+}
+
+AppState bundle_dialog() {
+  AppState s = on_page(Page::library);
+  s.order_dialog = OrderDraft{s.account_state->catalog.bundle, "r-2"};
+  return s;
+}
+
+AppState single_program_dialog() {
+  AppState s = on_page(Page::library);
+  s.order_dialog = OrderDraft{s.account_state->catalog.products[0], "r-3"};
+  return s;
+}
+
+TEST(PointerReturn, APointerBackAtThePixelItLeftClicksWhatIsUnderIt) {
+  // "Показать пароль" ticks, the pointer goes out of the window and comes
+  // back to the same pixel (as when a window opened over it and closed again).
+  ScreenFixture f(signed_out_state());
+  f.frames(3);
+  const ImVec2 at = centre(f.node(Role::check_box, "Показать пароль").rect);
+  f.click(at);
+  ASSERT_TRUE(f.state.show_password);
+  f.ui().pointer_leaves();
+  f.frames(3);
+  f.ui().pointer_returns(at);
+  f.frames(2);
+  press_and_release(f);
+  EXPECT_FALSE(f.state.show_password) << "the click after the return was lost";
+
+  // The order dialog's "Отправить заявку" is tried again after a failure,
+  // with the pointer out of the window and back while the message showed.
+  ScreenFixture d(three_chosen(true));
+  d.frames(3);
+  const ImVec2 send = centre(d.node(Role::button, "Отправить заявку").rect);
+  d.click(send);
+  ASSERT_EQ(d.actions.size(), 1u);
+  finish_operation(d, WorkerResult(fail(std::string(messages::connection))));
+  d.ui().pointer_leaves();
+  d.frames(3);
+  d.ui().pointer_returns(send);
+  d.frames(2);
+  press_and_release(d);
+  ASSERT_EQ(d.actions.size(), 2u) << "the retry after the return was lost";
+  EXPECT_TRUE(std::holds_alternative<action::SendOrder>(d.actions[1]));
+}
+
+TEST(PointerReturn, APointerArrivingInOneJumpAfterAKeyMovedFocusHoversAtOnce) {
+  // The offer menu is open; a key moves the focus inside it while the
+  // pointer is out of the window; the pointer then lands on a row in one
+  // jump, as a pen, a touch screen or a remote desktop puts it there.
+  ScreenFixture f(on_page(Page::custom_set));
+  f.frames(3);
+  f.click(Role::combo_box, "Выбрать готовый набор");
+  f.frames(2);
+  ASSERT_GE(f.semantics().all(Role::menu_item).size(), 2u);
+  f.ui().pointer_leaves();
+  f.frames(2);
+  f.press_key(ImGuiKey_DownArrow);
+  f.frames(2);
+  // The row the key did not move to (a focused row counts as hovered anyway).
+  std::string row;
+  ImVec2 at;
+  for (const ui::SemanticNode* n : f.semantics().all(Role::menu_item)) {
+    if (!n->focused) {
+      row = n->label;
+      at = centre(n->rect);
+    }
+  }
+  ASSERT_FALSE(row.empty()) << "the key moved the focus onto no row";
+  f.ui().pointer_returns(at);
+  f.frames(2);
+  EXPECT_TRUE(f.node(Role::menu_item, row).hovered) << "the row under the pointer does not look hovered";
+  bool hover_text_shown = false;
+  for (const ui::SemanticNode* n : f.semantics().all(Role::tooltip)) hover_text_shown |= n->label.starts_with(row + "\n");
+  EXPECT_TRUE(hover_text_shown) << "its hover text does not show";
+  press_and_release(f);
+  EXPECT_FALSE(f.state.selection.empty()) << "the row did not take the click";
+}
+
+// A double-click at a person's pace on a control: the first click's release
+// acts, `between` runs, then the second click.
+void double_click(ScreenFixture& f, ImVec2 at, const std::function<void(ScreenFixture&)>& between = {}) {
+  f.ui().move_pointer(at);
+  f.frames(2);
+  press_and_release(f);
+  if (between) between(f);
+  f.frames(kDoubleClickGapFrames - 1);
+  press_and_release(f);
+  f.frames(3);
+}
+
+TEST(DoubleClick, TheSecondPressDoesNothingOnWhatTheFirstClickBroughtUp) {
+  struct Case {
+    const char* name;
+    std::function<AppState()> make;
+    Role role;
+    std::string label;
+    std::function<void(ScreenFixture&)> between;  // what happens while the two clicks are made
+    std::function<void(const ScreenFixture&)> check;
+  };
+  const auto mode_is = [](AuthMode mode) {
+    return [mode](const ScreenFixture& f) { EXPECT_EQ(f.state.auth_mode, mode); };
+  };
+  const auto page_is = [](Page page) {
+    return [page](const ScreenFixture& f) {
+      EXPECT_FALSE(f.state.order_dialog);
+      EXPECT_EQ(f.state.page, page);
+    };
+  };
+  const auto dialog_open = [](const ScreenFixture& f) { EXPECT_TRUE(f.state.order_dialog); };
+  const auto set_of_three = [](const ScreenFixture& f) {
+    EXPECT_FALSE(f.state.order_dialog);
+    EXPECT_EQ(f.state.selection.size(), 3u) << "a tile beneath took the second press";
+  };
+  const std::vector<Case> cases = {
+      {"create an account", [] { return signed_out_state(); }, Role::link, "Создать аккаунт", {},
+       mode_is(AuthMode::register_account)},
+      {"forgot the password", [] { return signed_out_state(); }, Role::link, "Забыли пароль?", {},
+       mode_is(AuthMode::reset_password)},
+      {"back from registering", [] { return signed_out_in(AuthMode::register_account); }, Role::link,
+       "Вернуться ко входу", {}, mode_is(AuthMode::sign_in)},
+      {"back from the reset", [] { return signed_out_in(AuthMode::reset_password); }, Role::link,
+       "Вернуться ко входу", {}, mode_is(AuthMode::sign_in)},
+      {"sidebar: updates", [] { return on_page(Page::library); }, Role::button, "Обновления", {},
+       page_is(Page::updates)},
+      {"sidebar: custom set", [] { return on_page(Page::library); }, Role::button, "Свой набор", {},
+       page_is(Page::custom_set)},
+      {"sidebar: library", [] { return on_page(Page::custom_set); }, Role::button, "Библиотека", {},
+       page_is(Page::library)},
+      {"choose a plan", [] { return on_page(Page::library); }, Role::button, "Выбрать тариф", {}, dialog_open},
+      {"to the set's order", [] { return three_chosen(false); }, Role::button, "Перейти к заявке", {}, dialog_open},
+      {"change the set", [] { return three_chosen(true); }, Role::button, "Изменить набор", {}, set_of_three},
+      {"cancel the bundle's order", bundle_dialog, Role::button, "Отмена", {}, page_is(Page::library)},
+      {"add more programs", single_program_dialog, Role::link, "Добавить ещё программы", {},
+       [](const ScreenFixture& f) {
+         EXPECT_FALSE(f.state.order_dialog);
+         EXPECT_EQ(f.state.page, Page::custom_set);
+         EXPECT_EQ(f.state.selection.size(), 1u);
+       }},
+      {"send the set's order", [] { return three_chosen(true); }, Role::button, "Отправить заявку",
+       [](ScreenFixture& f) {
+         // The service answers at once: the dialog closes before the second press.
+         const Quote quote = std::get<Quote>(f.state.order_dialog->target);
+         Order order{"o-1", "", {}, quote.price, "pending"};
+         for (const Product& p : quote.programs) {
+           order.product += (order.product.empty() ? "" : "+") + p.id;
+           order.products.push_back(p.id);
+         }
+         finish_operation(f, WorkerResult(WorkerEvent{event::OrderSent{order}}));
+         f.frame();
+       },
+       [](const ScreenFixture& f) {
+         EXPECT_FALSE(f.state.order_dialog);
+         EXPECT_TRUE(f.state.selection.empty()) << "a tile beneath took the second press";
+         EXPECT_TRUE(f.state.status_text.starts_with("Заявка на ")) << f.state.status_text;
+       }},
+      {"sign out", [] { return on_page(Page::library); }, Role::link, "Выйти",
+       [](ScreenFixture& f) {
+         finish_operation(f, WorkerResult(WorkerEvent{event::LoggedOut{}}));
+         f.frame();
+       },
+       [](const ScreenFixture& f) {
+         EXPECT_FALSE(f.state.account_state);
+         EXPECT_TRUE(f.node(Role::text_field, "Логин").focused) << "the login field lost the keyboard";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenFixture f(c.make());
+    f.frames(3);
+    double_click(f, centre(f.node(c.role, c.label).rect), c.between);
+    EXPECT_EQ(f.actions.size(), 1u) << "the second press acted";
+    c.check(f);
+  }
+}
+
+TEST(DoubleClick, OtherDoubleClicksAndClicksFurtherApartActAsBefore) {
+  // A tile double-clicked is chosen, then let go again.
+  {
+    ScreenFixture f(on_page(Page::custom_set));
+    f.frames(3);
+    const ui::SemanticNode* tile = f.semantics().all(Role::check_box).front();
+    const std::string label = tile->label;
+    bool chosen_between = false;
+    double_click(f, centre(tile->rect), [&](ScreenFixture& s) { chosen_between = s.state.selection.size() == 1; });
+    EXPECT_TRUE(chosen_between);
+    EXPECT_TRUE(f.state.selection.empty()) << "the second click of the tile was lost";
+  }
+  // "Создать аккаунт", then a second click well after the first, lands on
+  // "Вернуться ко входу", which now stands there.
+  {
+    ScreenFixture f(signed_out_state());
+    f.frames(3);
+    const ImVec2 at = centre(f.node(Role::link, "Создать аккаунт").rect);
+    f.ui().move_pointer(at);
+    f.frames(2);
+    press_and_release(f);
+    f.frames(kPauseFrames);
+    ASSERT_EQ(f.state.auth_mode, AuthMode::register_account);
+    ASSERT_TRUE(f.has(Role::link, "Вернуться ко входу"));
+    press_and_release(f);
+    f.frames(2);
+    EXPECT_EQ(f.actions.size(), 2u);
+    EXPECT_EQ(f.state.auth_mode, AuthMode::sign_in);
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
