@@ -423,8 +423,7 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     if (auto menu = ui::begin_combo_box(root, Rect::from_size(100, 100, 300, 40), "named-offers",
-                                        "Выбрать готовый набор", {{14, ui::Face::bold, ui::ACCENT}, 250})) {
-      ui::set_menu_width(*menu, 280);
+                                        "Выбрать готовый набор", {{14, ui::Face::bold, ui::ACCENT}, 250, 280})) {
       for (int i = 0; i < 3; ++i) {
         const ui::Response row = ui::selectable(*menu, rows[i], {.selected = i == 1, .enabled = i != 2});
         ui::hover_text(row, "подсказка");
@@ -447,7 +446,8 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   EXPECT_FALSE(ui.has(Role::tooltip, "подсказка"));
   EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
   EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
-  EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
+  // As wide as asked, though the box is wider.
+  EXPECT_EQ(ui.node(Role::menu, "Выбрать готовый набор").rect.width(), 280);
   ui.click(body, Role::menu_item, rows[2]);
   EXPECT_FALSE(chosen);
   ui.click(body, Role::menu_item, rows[0]);
