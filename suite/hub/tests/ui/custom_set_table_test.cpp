@@ -178,12 +178,8 @@ TEST(CustomSetTable, SelectAllLaysOutWithoutTheStatusItEmptied) {
     f.apply_actions = false;
     f.click(ui::Role::button, "Выбрать все");  // its last frame is the one that reacts
     ASSERT_EQ(f.state.selection.size(), 16u);
-    const float W = size.x, H = size.y;
-    const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f), m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-    const float S = sw + m, V = W - sw - 2 * m;
-    const float top = 143;
-    const float R = std::min(std::max(0.35f * V, 258.0f), 324.0f), L = V - R - 20, Rx = S + V - R;
-    const float C = std::min(H - top - 14, 552.0f);
+    const Columns g(size);
+    const float W = g.W, S = g.S, top = g.top, R = g.R, L = g.L, Rx = g.Rx, C = g.C;
     const Table t = {
         text("Выбрать готовый набор", Rect{S + 4, top + 2, S + 4 + (L - 16), top + 38}, 14, true, ui::ACCENT),
         fill(Rect{Rx, top, Rx + R, top + C}, ui::WHITE),
