@@ -38,6 +38,7 @@ Area begin_root_area(RepaintRequests& repaints) {
   area.rect = rect_of(ImRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x,
                                                    viewport->Pos.y + viewport->Size.y)));
   area.clip = intersect(area.rect, rect_of(root->ClipRect));
+  area.window_clip = area.clip;
   area.id = root->ID;
   area.repaints = &repaints;
   return area;
@@ -79,6 +80,7 @@ Area begin_scroll_area(const Area& area, Rect rect, ImGuiID id_salt) {
   Area out = area;
   out.rect = rect;
   out.clip = intersect(area.clip, rect_of(child->ClipRect));
+  out.window_clip = out.clip;
   out.id = child->ID;
   SemanticNode node;
   node.role = Role::scroll_area;

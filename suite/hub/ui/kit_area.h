@@ -24,6 +24,10 @@ class RepaintRequests {
 struct Area {
   Rect rect;   // the maximum rectangle
   Rect clip;   // what may be painted: rect ∩ the parent's clip
+  // What the window or scroll area holding the area lets show. A child
+  // area's own clip does not hide what a widget paints around itself (its
+  // focus ring); this does.
+  Rect window_clip;
   ImGuiID id = 0;  // seeds the ids of text fields drawn in it
   bool disabled = false;  // widgets drawn in it are greyed and take no input
   RepaintRequests* repaints = nullptr;  // where repaints go, inherited by children

@@ -1,5 +1,6 @@
 #include "ui/kit_parts.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,13 @@ ImGuiID automatic_id(std::string_view caption) {
   const ImGuiID base = ImHashData(caption.data(), caption.size(), window()->IDStack.back() ^ kKitSalt);
   const int occurrence = memory().captions[base]++;
   return occurrence == 0 ? base : ImHashData(&occurrence, sizeof occurrence, base);
+}
+
+void push_clip(Rect clip) {
+  const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+  const float sx = scale.x > 0 ? scale.x : 1, sy = scale.y > 0 ? scale.y : 1;
+  ImGui::PushClipRect(ImVec2(std::floor(clip.x0 * sx) / sx, std::floor(clip.y0 * sy) / sy),
+                      ImVec2(std::ceil(clip.x1 * sx) / sx, std::ceil(clip.y1 * sy) / sy), false);
 }
 
 bool pointer_over(const Area& area, Rect rect) {
@@ -41,12 +49,14 @@ void fill_rect(Rect rect, ImU32 colour, float radius, bool owned) {
   item.kind = Paint::fill;
   item.rect = rect;
   item.colour = colour_of(colour);
+  item.radius = radius;
   record_drawn(std::move(item), owned);
 }
 
 bool bold_face_pushed() { return ImGui::GetFont() == font(ImGui::GetFontSize(), true); }
 
-void record_text(std::string_view text, Rect in, Rect box, float size, bool bold, ImU32 colour, bool cut) {
+void record_text(std::string_view text, std::string_view shown, Rect in, Rect box, float size, bool bold,
+                 ImU32 colour) {
   DrawnItem item;
   item.kind = Paint::text;
   item.rect = in;
@@ -54,8 +64,9 @@ void record_text(std::string_view text, Rect in, Rect box, float size, bool bold
   item.colour = colour_of(colour);
   item.size = size;
   item.bold = bold;
-  item.cut = cut;
+  item.cut = shown != text;
   item.text = std::string(text);
+  item.shown = std::string(shown);
   record_drawn(std::move(item), true);
 }
 

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,10 +40,16 @@ inline Rect grow(Rect r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.
 inline const char* begin_of(std::string_view s) { return s.data(); }
 inline const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
-// Paints and clips inside the area for as long as it lives.
+// Pushes `clip` widened to whole pixels: the renderer truncates a scissor's
+// fractional edges, which would cut off the last pixel column of what is
+// painted flush with the clip (a frame's right border).
+void push_clip(Rect clip);
+
+// Paints and clips inside the area (or a clip rect) for as long as it lives.
 class Clip {
  public:
-  explicit Clip(const Area& area) { ImGui::PushClipRect(min_of(area.clip), max_of(area.clip), false); }
+  explicit Clip(const Area& area) : Clip(area.clip) {}
+  explicit Clip(Rect clip) { push_clip(clip); }
   ~Clip() { ImGui::PopClipRect(); }
   Clip(const Clip&) = delete;
   Clip& operator=(const Clip&) = delete;
@@ -107,9 +114,17 @@ void fill_rect(Rect rect, ImU32 colour, float radius, bool owned = true);
 // Whether the face ImGui draws its own texts in now is the bold one.
 bool bold_face_pushed();
 
-// Records a text the routine painted: `in` the rect it was placed in, `box`
-// where its glyphs went.
-void record_text(std::string_view text, Rect in, Rect box, float size, bool bold, ImU32 colour, bool cut);
+// Records a text the routine painted: `shown` what it drew of it (the text
+// itself, or a prefix ending in an ellipsis), `in` the rect it was placed
+// in, `box` where its glyphs went.
+void record_text(std::string_view text, std::string_view shown, Rect in, Rect box, float size, bool bold,
+                 ImU32 colour);
+
+// `text` as one line `width` points wide shows it: the text itself when it
+// fits, else cut at its end with an ellipsis (the ellipsis within the width).
+std::string fit_line(ImFont* face, float size, std::string_view text, float width);
+// `line` cut at its end until it and an ellipsis fit `width`, with the ellipsis.
+std::string with_ellipsis(ImFont* face, float size, std::string line, float width);
 
 SemanticNode& record_widget(Role role, std::string_view label, const Response& r, bool disabled);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ui/glyphs.h"
+#include "ui/imgui186/workarounds.h"
 #include "ui/kit_parts.h"
 
 namespace vantorel::ui {
@@ -35,7 +36,7 @@ void hover_text(const Response& response, std::string_view text) {
 
 void scroll_into_view(const Response& response, Rect rect, Reveal reveal) {
   if (reveal == Reveal::while_focused && !response.focused) return;
-  ImGui::ScrollToRect(window(), im(rect), ImGuiScrollFlags_KeepVisibleEdgeY);
+  ImGui::ScrollToRect(window(), im(imgui186::reveal_rect(rect)), ImGuiScrollFlags_KeepVisibleEdgeY);
 }
 
 void set_accessible_label(const Response& response, std::string_view label) {

@@ -18,26 +18,23 @@ using namespace parts;
 namespace {
 
 // One line of text in `rect`, vertically centred, cut with an ellipsis. A
-// text that holds a line break shows its first line, cut after it.
+// text that holds a line break shows its first line, cut after it. The kit
+// cuts the text itself rather than leaving it to ImGui, so the record holds
+// what was drawn.
 void draw_label_text(const Area& area, Rect rect, std::string_view text, float size, bool bold, Colour colour) {
   note_drawn_text(text);
-  std::string first_line;
-  if (const auto newline = text.find_first_of("\r\n"); newline != std::string_view::npos) {
-    first_line = std::string(text.substr(0, newline)) + "…";
-    text = first_line;
-  }
+  ImFont* face = font(size, bold);
+  const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
+  const std::string shown = first_line.size() < text.size()
+                                ? with_ellipsis(face, size, std::string(first_line), rect.width())
+                                : fit_line(face, size, text, rect.width());
   const Area child = child_ui_at(area, rect);
   const Clip clip(child);
-  const FontScope face(size, bold);
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+  const ImVec2 extent = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(shown), end_of(shown));
   const float y = std::round(rect.y0 + (rect.height() - extent.y) / 2);
-  ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());
-  ImGui::RenderTextEllipsis(window()->DrawList, ImVec2(rect.x0, y), ImVec2(rect.x1, y + extent.y), rect.x1, rect.x1,
-                            begin_of(text), end_of(text), &extent);
-  ImGui::PopStyleColor();
-  const bool cut = !first_line.empty() || extent.x > rect.width();
-  record_text(text, rect, Rect{rect.x0, y, std::min(rect.x0 + extent.x, rect.x1), y + extent.y}, size, bold,
-              colour.packed(), cut);
+  window()->DrawList->AddText(face, size, ImVec2(rect.x0, y), colour.packed(), begin_of(shown), end_of(shown));
+  record_text(text, shown, rect, Rect{rect.x0, y, std::min(rect.x0 + extent.x, rect.x1), y + extent.y}, size, bold,
+              colour.packed());
 }
 
 // The lines of `text` wrapped at `wrap` points as ImGui wraps them (at blanks,
@@ -68,7 +65,10 @@ std::vector<std::string> wrap_lines(ImFont* face, float size, std::string_view t
   }
 }
 
-// `line` with an ellipsis after it, shortened at its end until both fit `width`.
+}  // namespace
+
+namespace parts {
+
 std::string with_ellipsis(ImFont* face, float size, std::string line, float width) {
   auto fits = [&](const std::string& t) { return face->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x <= width; };
   while (!line.empty() && !fits(line + "…")) {
@@ -80,7 +80,12 @@ std::string with_ellipsis(ImFont* face, float size, std::string line, float widt
   return line + "…";
 }
 
-}  // namespace
+std::string fit_line(ImFont* face, float size, std::string_view text, float width) {
+  if (face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x <= width) return std::string(text);
+  return with_ellipsis(face, size, std::string(text), width);
+}
+
+}  // namespace parts
 
 Response text_in_rect(const Area& area, Rect rect, std::string_view text, TextStyle style) {
   draw_label_text(area, rect, text, style.size, style.face == Face::bold, style.colour);
@@ -111,14 +116,18 @@ Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text
     const float height = size * static_cast<float>(lines.size());
     const float top = cut ? rect.y0 : std::round(rect.y0 + (rect.height() - height) / 2);
     float widest = 0;
+    std::string shown;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       window()->DrawList->AddText(face, size, ImVec2(rect.x0, top + size * static_cast<float>(i)), colour.packed(),
                                   line.data(), line.data() + line.size());
       widest = std::max(widest, face->CalcTextSizeA(size, FLT_MAX, 0, line.data(), line.data() + line.size()).x);
+      shown += (i == 0 ? "" : "\n") + line;
     }
-    record_text(text, rect, Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, bold,
-                colour.packed(), cut);
+    // Wrapped lines lose the blanks they broke at: the record keeps the text
+    // itself unless its end was cut.
+    record_text(text, cut ? std::string_view(shown) : text, rect,
+                Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, bold, colour.packed());
   }
   const Response r = label_response(area, rect, Role::label, text);
   if (cut) hover_text(r, text);

@@ -59,6 +59,17 @@ void paint_state_outline(Rect rect, float rounding) {
   stroke_inside(window()->DrawList, rect, ImGui::GetColorU32(ACCENT.packed()), kStateOutlineWidth, rounding);
 }
 
+struct MenuSize {
+  float width;  // 0: as ImGui sizes it
+  float max_height;
+};
+
+void size_menu(ImGuiSizeCallbackData* data) {
+  const auto* size = static_cast<const MenuSize*>(data->UserData);
+  if (size->width > 0) data->DesiredSize.x = size->width;
+  data->DesiredSize.y = std::min(data->DesiredSize.y, size->max_height);
+}
+
 }  // namespace
 
 Colour hover_fill(Colour fill) {
@@ -94,10 +105,10 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Butto
     const ImVec2 at(std::round(rect.x0 + (rect.width() - extent.x) / 2),
                     std::round(rect.y0 + (rect.height() - extent.y) / 2));
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, faded(text_colour), begin_of(text), end_of(text));
-    record_text(text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, faded(text_colour),
-                false);
+    record_text(text, text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true,
+                faded(text_colour));
   }
-  if (r.focused) imgui186::paint_focus_ring(rect, area.clip);
+  if (r.focused) imgui186::paint_focus_ring(area, rect);
   r.hovered = hover_look;
   record_widget(Role::button, text, r, disabled);
   return r;
@@ -169,9 +180,10 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
       shown = std::move(bullets);
     }
     const float shown_width = ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size(), false).x;
-    record_text(shown, inner, Rect::from_size(text_at.x, text_at.y, std::min(shown_width, inner.width()), line),
-                kFieldTextSize, false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text),
-                shown_width > inner.width());
+    // A text longer than the field scrolls inside it; nothing is cut off.
+    record_text(shown, shown, inner,
+                Rect::from_size(text_at.x, text_at.y, std::min(shown_width, inner.width()), line), kFieldTextSize,
+                false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text));
   }
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
@@ -223,9 +235,9 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
   }
   const ImVec2 caption_at(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::RenderText(caption_at, begin_of(caption), end_of(caption), false);
-  record_text(caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
-              bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text), false);
-  if (r.focused) imgui186::paint_focus_ring(square, area.clip);
+  record_text(caption, caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
+              bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text));
+  if (r.focused) imgui186::paint_focus_ring(area, square);
   SemanticNode& node = record_widget(Role::check_box, caption, r, disabled);
   node.checked = value;
   return r;
@@ -251,7 +263,12 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   const float pad_y = std::max(0.0f, (rect.height() - ImGui::GetFontSize()) / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
   ImGui::PushStyleColor(ImGuiCol_Text, colour.packed());  // the arrow
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height));
+  // The kit paints its own focus ring; ImGui's highlight would add another.
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
+  // ImGui's combo widens its menu to the box whatever the constraints say;
+  // a size callback runs after that and has the last word.
+  MenuSize menu_size{style.menu_width.value_or(0), max_menu_height};
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height), size_menu, &menu_size);
   const std::string label = "###" + std::string(id_salt);
   const ImGuiID id = ImGui::GetID(label.c_str());
   ImDrawList* box_draw = window()->DrawList;
@@ -262,8 +279,9 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
   const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
   if (!open) ImGui::PopItemFlag();
-  ImGui::PopStyleColor();
+  ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
+  const bool focused = imgui186::has_keyboard_focus(id);
   bool box_hovered = false;
   {
     ImGuiWindow* box_window = open ? window()->ParentWindow : window();
@@ -276,21 +294,24 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
     } else {
       paint_style_border(frame, ImGui::GetStyle().FrameRounding);
     }
-    ctx().CurrentWindow = current;
+    if (focused) imgui186::paint_focus_ring(area, frame);
     ImFont* face = font(size, bold);
     const float text_height = face->CalcTextSizeA(size, FLT_MAX, 0, "A").y;
     const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
     const ImVec2 at(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2));
-    box_draw->AddText(face, size, at, ImGui::GetColorU32(colour.packed()), begin_of(shown), end_of(shown), 0, &clip);
-    const float shown_width = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(shown), end_of(shown)).x;
-    record_text(shown, rect, Rect{at.x, at.y, std::min(at.x + shown_width, clip.z), at.y + text_height}, size, bold,
-                ImGui::GetColorU32(colour.packed()), at.x + shown_width > clip.z);
+    // Cut before the arrow, with an ellipsis.
+    const std::string drawn = fit_line(face, size, shown, clip.z - at.x);
+    box_draw->AddText(face, size, at, ImGui::GetColorU32(colour.packed()), begin_of(drawn), end_of(drawn), 0, &clip);
+    const float shown_width = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(drawn), end_of(drawn)).x;
+    record_text(shown, drawn, rect, Rect{at.x, at.y, std::min(at.x + shown_width, clip.z), at.y + text_height}, size,
+                bold, ImGui::GetColorU32(colour.packed()));
+    ctx().CurrentWindow = current;
   }
   Response r;
   r.id = id;
   r.rect = rect;
   r.hovered = box_hovered;
-  r.focused = imgui186::has_keyboard_focus(r.id);
+  r.focused = focused;
   record_widget(Role::combo_box, shown, r, disabled).selected = open;
   if (!open) {
     ImGui::PopClipRect();
@@ -305,7 +326,14 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   out.disabled = false;
   out.rect = rect_of(menu->Rect());
   out.clip = rect_of(menu->ClipRect);
+  out.window_clip = out.clip;
   out.id = menu->ID;
+  SemanticNode node;
+  node.role = Role::menu;
+  node.label = std::string(shown);
+  node.rect = out.rect;
+  node.id = menu->ID;
+  record_node(std::move(node));
   return out;
 }
 
@@ -319,11 +347,6 @@ void end_combo_box() {
   }
 }
 
-void set_menu_width(Area& menu, float width) {
-  ImGui::Dummy(ImVec2(width, 0));
-  menu.rect.x1 = menu.rect.x0 + width;
-}
-
 void close_menu() { ImGui::CloseCurrentPopup(); }
 
 Response selectable(Area& area, std::string_view text, RowState state) {
@@ -332,28 +355,36 @@ Response selectable(Area& area, std::string_view text, RowState state) {
   const bool disabled = area_disabled(area) || !enabled;
   note_drawn_text(text);
   const DisabledScope scope(disabled && !area_disabled(area));
-  const std::string label(text);
   ImGui::PushOverrideID(automatic_id(text));
   Response r;
   // The text is drawn by hand: ImGui would hide what follows a "##" in it.
   // Rows as tall as the kit's other controls, their text inset like a field's.
+  // The kit paints its own focus ring; ImGui's highlight would add another.
+  ImGui::PushStyleColor(ImGuiCol_NavHighlight, IM_COL32(0, 0, 0, 0));
   r.clicked = ImGui::Selectable("##row", selected, 0, ImVec2(0, std::round(ImGui::GetFontSize() + 14)));
+  ImGui::PopStyleColor();
   ImGui::PopID();
   r.id = ctx().LastItemData.ID;
   r.rect = rect_of(ctx().LastItemData.Rect);
   const Rect text_rect{r.rect.x0 + 8, r.rect.y0, r.rect.x1 - 8, r.rect.y1};
-  ImGui::RenderTextClippedEx(window()->DrawList, min_of(text_rect), max_of(text_rect), label.c_str(),
-                             label.c_str() + label.size(), nullptr, ImVec2(0, 0.5f));
   {
-    const ImVec2 extent = ImGui::CalcTextSize(label.c_str(), label.c_str() + label.size(), false);
+    const std::string drawn = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, text_rect.width());
+    const ImVec2 extent = ImGui::CalcTextSize(begin_of(drawn), end_of(drawn), false);
     const float y = text_rect.y0 + (text_rect.height() - extent.y) / 2;
-    record_text(text, text_rect, Rect{text_rect.x0, y, std::min(text_rect.x0 + extent.x, text_rect.x1), y + extent.y},
+    window()->DrawList->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(text_rect.x0, y),
+                                ImGui::GetColorU32(ImGuiCol_Text), begin_of(drawn), end_of(drawn));
+    record_text(text, drawn, text_rect,
+                Rect{text_rect.x0, y, std::min(text_rect.x0 + extent.x, text_rect.x1), y + extent.y},
                 ImGui::GetFontSize(), bold_face_pushed(),
-                ImGui::GetColorU32(disabled ? ImGuiCol_TextDisabled : ImGuiCol_Text), extent.x > text_rect.width());
+                ImGui::GetColorU32(disabled ? ImGuiCol_TextDisabled : ImGuiCol_Text));
   }
   r.hovered = ImGui::IsItemHovered() && !disabled;
   if (r.hovered || ImGui::IsItemActive()) paint_state_outline(r.rect, 0);
   r.focused = imgui186::has_keyboard_focus(r.id);
+  // Rows fill the menu's width and touch each other, so a ring around one
+  // would be cut by the menu or covered by its neighbours: it runs inside
+  // the row's edge instead.
+  if (r.focused) stroke_inside(window()->DrawList, r.rect, ACCENT.packed(), imgui186::kRingWidth, 0);
   fill_focus_changes(r);
   record_widget(Role::menu_item, text, r, disabled).selected = selected;
   return r;
@@ -376,6 +407,7 @@ Response progress_bar(const Area& area, Rect rect, float fraction, std::string_v
     done.kind = Paint::fill;
     done.rect = Rect{bar.x0, bar.y0, bar.x0 + bar.width() * f, bar.y1};
     done.colour = colour_of(ImGui::GetColorU32(fill.packed()));
+    done.radius = rounding;
     record_drawn(std::move(done));
   }
   paint_style_border(bar, rounding);
@@ -388,8 +420,8 @@ Response progress_bar(const Area& area, Rect rect, float fraction, std::string_v
   const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
   draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
   draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
-  record_text(text, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
-              ImGui::GetColorU32((f >= 1 ? WHITE : DARK_TEXT).packed()), false);
+  record_text(text, text, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
+              ImGui::GetColorU32((f >= 1 ? WHITE : DARK_TEXT).packed()));
   SemanticNode node;
   node.role = Role::progress_bar;
   node.label = std::string(text);

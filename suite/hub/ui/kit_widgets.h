@@ -42,21 +42,22 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
 // child area on `rect` centred vertically.
 Response check_box(const Area& area, Rect rect, std::string_view caption, bool& value);
 
-// How a combo box looks: the shown text's style and the tallest its menu gets.
+// How a combo box looks: the shown text's style, the tallest its menu gets
+// and the menu's width (none: as wide as the box).
 struct ComboStyle {
   TextStyle text;
   float max_menu_height;
+  std::optional<float> menu_width = std::nullopt;
 };
 // A combo box as wide and as high as `rect`, showing `shown` in the style's
-// text (also its accessible label); its menu is at most as high as the style
-// says. A
-// Tab stop that Space opens. Gives the menu's area while the menu is open:
-// draw its rows, then call end_combo_box (only then).
+// text (also its accessible label); its menu is as high as its rows, at most
+// as the style says, and as wide as the style says. A Tab stop that Space
+// opens. Gives the menu's area while the menu is open (recorded as a menu
+// node labelled like the box): draw its rows, then call end_combo_box (only
+// then).
 std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_view id_salt, std::string_view shown,
                                     ComboStyle style);
 void end_combo_box();
-// Sets the open menu's width (call first inside the menu).
-void set_menu_width(Area& menu, float width);
 // Closes the menu being drawn.
 void close_menu();
 

@@ -24,6 +24,7 @@ void stroke_band(ImDrawList* draw, Rect outer, ImU32 colour, float width, float 
   item.rect = Rect{min.x + reach, min.y + reach, max.x - reach, max.y - reach};
   item.colour = colour_of(colour);
   item.width = width;
+  item.radius = outer_radius;
   record_drawn(std::move(item), owned);
 }
 

@@ -26,6 +26,7 @@ enum class Role {
   heading,
   check_box,
   combo_box,
+  menu,  // an open combo box's menu
   menu_item,
   live_region_polite,     // a label announced when it changes
   live_region_assertive,  // a label announced at once (errors)
@@ -69,10 +70,15 @@ struct DrawnItem {
   Rect box;
   Colour colour;
   float width = 0;   // outline and line: stroke width
+  float radius = 0;  // fill and outline: how far its outer corners are rounded
   float size = 0;    // text: font size in points
   bool bold = false;
   bool cut = false;  // text: its end was cut off with an ellipsis
-  std::string text;  // text: what was drawn (a masked field: its bullets)
+  std::string text;  // text: the whole text (a masked field: its bullets)
+  std::string shown;  // text: what was drawn of it, ending in "…" when cut
+  // Where the renderer lets it show: the clip rectangle in force when it was
+  // painted, cut to whole pixels the way the renderer sets its scissor.
+  Rect clip;
   int node = -1;     // index of the node it belongs to; -1 for bare painter shapes
 };
 
@@ -120,7 +126,12 @@ const SemanticTree& frame_semantics();
 SemanticNode& record_node(SemanticNode node);
 // The node a routine recorded for a widget in this frame, if any.
 SemanticNode* node_of(ImGuiID id);
-// For the kit's painting: records what was painted (see DrawnItem).
+// For the kit's painting: records what was painted (see DrawnItem), with the
+// clip of the current window's painter.
 void record_drawn(DrawnItem item, bool owned = true);
+
+// The part of `clip` the renderer shows: the OpenGL backend truncates the
+// scissor's left and bottom edges and its size to whole pixels.
+Rect scissor_of(Rect clip);
 
 }  // namespace vantorel::ui

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "main/app_state.h"
 #include "records/pricing.h"
@@ -22,6 +24,67 @@ using ui::Rect;
 
 const ImVec2 kSizes[] = {ImVec2(1110, 750), ImVec2(840, 584)};
 
+// The page's columns at a window size, with the offer box and no status.
+struct Columns {
+  float W, H, S, V, E, top, R, L, Rx, C, sep;
+  explicit Columns(ImVec2 size) : W(size.x), H(size.y), top(143) {
+    const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f), m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
+    S = sw + m;
+    V = W - sw - 2 * m;
+    E = S + V;
+    R = std::min(std::max(0.35f * V, 258.0f), 324.0f);
+    L = V - R - 20;
+    Rx = S + V - R;
+    C = std::min(H - top - 14, 552.0f);
+    sep = top + C - 236;
+  }
+  // Tile i of the grid below the offer box: the grid's scroll area stands on
+  // whole points; when the tiles overflow it, the scroll bar takes its width.
+  Rect tile(std::size_t i, std::size_t programs) const {
+    const float grid_top = top + 50;
+    const auto columns_for = [](float width) { return width >= 448 ? 2 : 1; };
+    const auto rows = (programs + columns_for(std::floor(L)) - 1) / columns_for(std::floor(L));
+    const bool overflow = 4 + 66.0f * static_cast<float>(rows) > (H - 14) - grid_top;
+    const float avail = std::floor(L) - (overflow ? ImGui::GetStyle().ScrollbarSize : 0);
+    const int columns = columns_for(avail);
+    const float h = (avail - 10) / columns;
+    const float T = grid_top + 4 + 66.0f * static_cast<float>(i / columns);
+    const float x0 = std::floor(S) + 4 + h * static_cast<float>(i % columns);
+    return Rect{x0, T, x0 + std::max(h - 9, 1.0f), T + 56};
+  }
+};
+
+// How a tile looks: chosen, free to choose, or closed (the set is full, or
+// an order for it is pending).
+enum class TileLook { chosen, open, closed };
+
+void add_tile(Table& t, Rect tile, const Product& p, TileLook look, const std::string& second) {
+  const Rect check{tile.x1 - 30, tile.y0 + 19, tile.x1 - 12, tile.y0 + 37};
+  if (look == TileLook::closed) {
+    // Greyed by the disabled area: the fill's colour is the toolkit's fade.
+    Expect background = fill(tile, ui::WHITE);
+    background.colour.reset();
+    t.push_back(rounded(background, 7));
+    t.push_back(absent(outline(check, std::nullopt, 0)));
+    t.push_back(absent(fill(check, ui::ACCENT)));
+  } else {
+    add_button(t, tile, "", look == TileLook::chosen ? ui::LIGHT_TINT : ui::WHITE, ui::DARK_TEXT);
+  }
+  if (look == TileLook::chosen) {
+    t.push_back(rounded(outline(tile, ui::ACCENT, 1.6f), 7));
+    t.push_back(rounded(fill(check, ui::ACCENT), 5));
+  } else if (look == TileLook::open) {
+    t.push_back(rounded(outline(check, ui::MUTED_TEXT, 1.2f), 5));
+  }
+  t.push_back(text_at(p.name, tile.x0 + 54, tile.y0 + 10, 13, true,
+                      look == TileLook::closed ? ui::MUTED_TEXT : ui::DARK_TEXT));
+  t.push_back(text_at(second, tile.x0 + 54, tile.y0 + 30, 12, false, ui::MUTED_TEXT));
+}
+
+void add_card(Table& t, const Columns& g) {
+  t.push_back(rounded(fill(Rect{g.Rx, g.top, g.Rx + g.R, g.top + g.C}, ui::WHITE), 15));
+  t.push_back(rounded(outline(Rect{g.Rx, g.top, g.Rx + g.R, g.top + g.C}, ui::SEPARATOR, 1), 15));
+}
 
 TEST(CustomSetTable, AnOfferPricedLikeTheBundleOffersTheBundle) {
   for (const ImVec2 size : kSizes) {
@@ -40,6 +103,15 @@ TEST(CustomSetTable, AnOfferPricedLikeTheBundleOffersTheBundle) {
     f.frames(2);
     f.click(ui::Role::combo_box, "Выбрать готовый набор");
     f.frame();
+    {
+      // The menu hangs below the box, narrower than it (ImGui keeps a
+      // window's size on whole points).
+      const Columns g(size);
+      const Rect menu = f.node(ui::Role::menu, "Выбрать готовый набор").rect;
+      EXPECT_NEAR(menu.width(), std::floor(std::max(g.L - 44, 180.0f)), 0.01f);
+      EXPECT_NEAR(menu.x0, std::floor(g.S + 4), 1.0f);
+      EXPECT_NEAR(menu.y0, g.top + 38, 1.0f);
+    }
     f.toolkit().clear();
     f.click(ui::Role::menu_item, offer.name + " · 3 шт. · " + ui::format_price(offer.price));
     ASSERT_EQ(f.state.selection, picked);
@@ -47,12 +119,8 @@ TEST(CustomSetTable, AnOfferPricedLikeTheBundleOffersTheBundle) {
     f.ui().move_pointer(ImVec2(size.x - 2, 2));  // off every control
     f.frames(3);
 
-    const float W = size.x, H = size.y;
-    const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f), m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-    const float S = sw + m, V = W - sw - 2 * m, E = S + V;
-    const float top = 143;  // no status
-    const float R = std::min(std::max(0.35f * V, 258.0f), 324.0f), L = V - R - 20, Rx = S + V - R;
-    const float C = std::min(H - top - 14, 552.0f), sep = top + C - 236;
+    const Columns g(size);
+    const float W = g.W, S = g.S, E = g.E, top = g.top, R = g.R, L = g.L, Rx = g.Rx, sep = g.sep;
     const auto& products = f.state.account_state->catalog.products;
     const Quote quote = *quote_selection(f.state.account_state->catalog, picked);
 
@@ -65,35 +133,12 @@ TEST(CustomSetTable, AnOfferPricedLikeTheBundleOffersTheBundle) {
     t.push_back(text(offer.name, box, 14, true, ui::ACCENT));
     t.push_back(outline(box, std::nullopt, 1));
 
-    // Tiles: the grid's scroll area stands on whole points; when the tiles
-    // overflow it, the scroll bar takes its width.
-    const float grid_top = top + 50;
-    const auto columns_for = [](float width) { return width >= 448 ? 2 : 1; };
-    const int rows = (16 + columns_for(std::floor(L)) - 1) / columns_for(std::floor(L));
-    const bool overflow = 4 + 66.0f * rows > (H - 14) - grid_top;
-    const float avail = std::floor(L) - (overflow ? ImGui::GetStyle().ScrollbarSize : 0);
-    const int columns = columns_for(avail);
-    const float h = (avail - 10) / columns;
     for (std::size_t i = 0; i < 6; ++i) {
-      const float T = grid_top + 4 + 66.0f * static_cast<float>(i / columns);
-      const float x0 = std::floor(S) + 4 + h * static_cast<float>(i % columns);
-      const Rect tile{x0, T, x0 + std::max(h - 9, 1.0f), T + 56};
       const bool selected = picked.contains(products[i].id);
-      add_button(t, tile, "", selected ? ui::LIGHT_TINT : ui::WHITE, ui::DARK_TEXT);
-      const Rect check{tile.x1 - 30, T + 19, tile.x1 - 12, T + 37};
-      if (selected) {
-        t.push_back(outline(tile, ui::ACCENT, 1.6f));
-        t.push_back(fill(check, ui::ACCENT));
-      } else {
-        t.push_back(outline(check, ui::MUTED_TEXT, 1.2f));
-      }
-      t.push_back(text_at(products[i].name, x0 + 54, T + 10, 13, true, ui::DARK_TEXT));
-      t.push_back(text_at(ui::format_price(products[i].price), x0 + 54, T + 30, 12, false, ui::MUTED_TEXT));
+      add_tile(t, g.tile(i, products.size()), products[i], selected ? TileLook::chosen : TileLook::open,
+               ui::format_price(products[i].price));
     }
-
-    // The card.
-    t.push_back(fill(Rect{Rx, top, Rx + R, top + C}, ui::WHITE));
-    t.push_back(outline(Rect{Rx, top, Rx + R, top + C}, ui::SEPARATOR, 1));
+    add_card(t, g);
     const float cx0 = Rx + 19, cx1 = Rx + 19 + (R - 38);
     t.push_back(text("Выбрано 3 из 16", Rect{cx0, top + 15, cx1, top + 45}, 19, true, ui::DARK_TEXT));
     const float lines_left = std::floor(Rx + 14);
@@ -133,17 +178,64 @@ TEST(CustomSetTable, SelectAllLaysOutWithoutTheStatusItEmptied) {
     f.apply_actions = false;
     f.click(ui::Role::button, "Выбрать все");  // its last frame is the one that reacts
     ASSERT_EQ(f.state.selection.size(), 16u);
-    const float W = size.x, H = size.y;
-    const float sw = std::min(std::max(0.185f * W, 174.0f), 238.0f), m = std::min(std::max(0.04f * W, 25.0f), 57.0f);
-    const float S = sw + m, V = W - sw - 2 * m;
-    const float top = 143;
-    const float R = std::min(std::max(0.35f * V, 258.0f), 324.0f), L = V - R - 20, Rx = S + V - R;
-    const float C = std::min(H - top - 14, 552.0f);
+    const Columns g(size);
+    const float W = g.W, S = g.S, top = g.top, R = g.R, L = g.L, Rx = g.Rx, C = g.C;
     const Table t = {
         text("Выбрать готовый набор", Rect{S + 4, top + 2, S + 4 + (L - 16), top + 38}, 14, true, ui::ACCENT),
         fill(Rect{Rx, top, Rx + R, top + C}, ui::WHITE),
     };
     EXPECT_SHOWS(f.semantics(), t, "select all at " + std::to_string(int(W)));
+  }
+}
+
+// A set at its limit closes every tile not in it; a pending order closes
+// its tile whatever room the set has. Closed tiles are greyed, lose their
+// check box and ignore clicks.
+TEST(CustomSetTable, TilesClosedByAFullSetOrByAPendingOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> chosen;
+    std::optional<std::size_t> pending;
+  };
+  const Case cases[] = {
+      {"set at its limit", {0, 1, 3}, std::nullopt},
+      {"pending order", {0}, 2},
+  };
+  for (const Case& c : cases) {
+    for (const ImVec2 size : kSizes) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(size.x)));
+      AppState state = signed_in_state();
+      state.page = Page::custom_set;
+      state.account_state->catalog.discounts = DiscountTable{{2, 5}, {3, 10}};  // three programs at most
+      const std::vector<Product> products = state.account_state->catalog.products;
+      for (const std::size_t i : c.chosen) state.selection.insert(products[i].id);
+      if (c.pending) {
+        state.account_state->account.orders.push_back({"o-1", products[*c.pending].id, {}, 100, "pending"});
+      }
+      ScreenFixture f(std::move(state), size);
+      f.apply_actions = false;
+      f.ui().move_pointer(ImVec2(size.x - 2, 2));
+      f.frames(3);
+
+      const Columns g(size);
+      const bool full = c.chosen.size() == 3;
+      Table t;
+      for (std::size_t i = 0; i < 6; ++i) {
+        const bool chosen = std::find(c.chosen.begin(), c.chosen.end(), i) != c.chosen.end();
+        const bool pending = c.pending == i;
+        const TileLook look = chosen ? TileLook::chosen : (full || pending) ? TileLook::closed : TileLook::open;
+        add_tile(t, g.tile(i, products.size()), products[i], look,
+                 pending ? "Заявка отправлена" : ui::format_price(products[i].price));
+      }
+      add_card(t, g);
+      EXPECT_SHOWS(f.semantics(), t, c.name);
+
+      const ProgramSelection before = f.state.selection;
+      const std::size_t closed = c.pending ? *c.pending : 2;
+      const std::string second = c.pending ? "Заявка отправлена" : ui::format_price(products[closed].price);
+      f.click(ui::Role::check_box, products[closed].name + ", " + second);
+      EXPECT_EQ(f.state.selection, before);
+    }
   }
 }
 

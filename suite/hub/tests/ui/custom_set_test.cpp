@@ -169,6 +169,30 @@ TEST_F(CustomSet, ChosenLinesInCatalogOrderWithRemoveButtons) {
   EXPECT_TRUE(ui_.has(Role::heading, "Выбрано 0 из 3"));
 }
 
+// A tile click whose line lands below the visible part of the chosen lines
+// scrolls the list so that the whole new line shows.
+TEST_F(CustomSet, ANewLineBelowTheVisiblePartIsScrolledIntoView) {
+  catalog().discounts = every_count(10);
+  const std::vector<Product>& products = catalog().products;
+  for (std::size_t i = 0; i < 9; ++i) app.selection.insert(products[i].id);
+  const Product& last = products.back();
+  ui_.click(page(), Role::check_box, tile(last.id));
+  ASSERT_TRUE(app.selection.contains(last.id));
+  ui_.frame(page());
+  ui_.frame(page());
+
+  const ui::SemanticNode& remove = ui_.node(Role::button, "Убрать «" + last.name + "» из набора");
+  const ui::SemanticNode* list = nullptr;
+  for (const ui::SemanticNode* n : ui_.semantics().all(Role::scroll_area)) {
+    if (n->rect.x0 <= remove.rect.x0 && remove.rect.x1 <= n->rect.x1) list = n;
+  }
+  ASSERT_NE(list, nullptr);
+  ASSERT_LT(list->rect.height(), 10 * 37.0f) << "the tenth line starts out of sight";
+  // The line's block: 5 points above its remove button, 6 below.
+  EXPECT_GE(remove.rect.y0 - 5, list->rect.y0);
+  EXPECT_LE(remove.rect.y1 + 6, list->rect.y1);
+}
+
 TEST_F(CustomSet, OfferMenu) {
   account().orders = {pending("photo")};
   catalog().offers = {

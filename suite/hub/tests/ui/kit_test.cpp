@@ -389,6 +389,36 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
   }
 }
 
+bool inside(Rect inner, Rect outer) {
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+// The content column starts and ends between pixels (1110 points wide, the
+// status box spans 249.75 to 1065.6): the bar's frame still shows whole, its
+// right border included, where the renderer cuts its clip to whole pixels.
+TEST(KitStatusBoxTest, TheProgressBarsFrameShowsWholeBetweenPixels) {
+  UiHarness ui;
+  AppState state = signed_out_state();
+  auto [sender, receiver] = make_channel<WorkerResult>();
+  state.operation = Operation{std::move(receiver), "Скачиваем и проверяем программу…", std::nullopt};
+  state.operation->progress = InstallTracking{"paint", new_progress(), 10'485'760};
+  const Rect box{249.75f, 266.3f, 1065.6f, 306.3f};
+  ui.frame([&] {
+    const ui::Area root = ui::begin_root_area(ui.toolkit());
+    ui::draw_status_box(root, box, state);
+    ui::end_root_area();
+  });
+  const ui::SemanticNode& bar = *ui.semantics().all(Role::progress_bar).at(0);
+  int borders = 0;
+  for (const ui::DrawnItem* d : ui.semantics().drawn_for(bar)) {
+    if (d->kind != ui::Paint::outline) continue;
+    ++borders;
+    EXPECT_EQ(d->rect, bar.rect);
+    EXPECT_TRUE(inside(d->rect, d->clip)) << d->clip.x0 << ".." << d->clip.x1 << ", " << d->clip.y0 << ".." << d->clip.y1;
+  }
+  EXPECT_EQ(borders, 1);
+}
+
 TEST(KitBrandTest, GradientIsOneMeshWithCornerColoursInOrderSplitAlongTheOtherDiagonal) {
   UiHarness ui;
   const Rect rect = Rect::from_size(0, 0, 477, 750);
@@ -423,8 +453,7 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   const auto body = [&] {
     const ui::Area root = ui::begin_root_area(ui.toolkit());
     if (auto menu = ui::begin_combo_box(root, Rect::from_size(100, 100, 300, 40), "named-offers",
-                                        "Выбрать готовый набор", {{14, ui::Face::bold, ui::ACCENT}, 250})) {
-      ui::set_menu_width(*menu, 280);
+                                        "Выбрать готовый набор", {{14, ui::Face::bold, ui::ACCENT}, 250, 280})) {
       for (int i = 0; i < 3; ++i) {
         const ui::Response row = ui::selectable(*menu, rows[i], {.selected = i == 1, .enabled = i != 2});
         ui::hover_text(row, "подсказка");
@@ -447,7 +476,8 @@ TEST(KitMenuTest, TheComboOpensItsMenuAndAClickedEnabledRowIsChosen) {
   EXPECT_FALSE(ui.has(Role::tooltip, "подсказка"));
   EXPECT_TRUE(ui.node(Role::menu_item, rows[1]).selected);
   EXPECT_TRUE(ui.node(Role::menu_item, rows[2]).disabled);
-  EXPECT_GE(ui.node(Role::menu_item, rows[0]).rect.width(), 280);
+  // As wide as asked, though the box is wider.
+  EXPECT_EQ(ui.node(Role::menu, "Выбрать готовый набор").rect.width(), 280);
   ui.click(body, Role::menu_item, rows[2]);
   EXPECT_FALSE(chosen);
   ui.click(body, Role::menu_item, rows[0]);

@@ -24,8 +24,8 @@ Rect at(float x, float y, float w, float h) { return Rect::from_size(x, y, w, h)
 
 
 void add_card(Table& t, Rect card) {
-  t.push_back(fill(card, ui::WHITE));
-  t.push_back(outline(card, ui::SEPARATOR, 1));
+  t.push_back(rounded(fill(card, ui::WHITE), 16));
+  t.push_back(rounded(outline(card, ui::SEPARATOR, 1), 16));
 }
 
 TEST(OrderDialogTable, OneProgramJustOpenedAfterAFailedSend) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <limits>
 
 namespace vantorel::testing {
@@ -43,7 +45,7 @@ std::string describe(const ui::DrawnItem& d) {
     out = "\"" + d.text + "\" " + out + " " + std::to_string(d.size) + (d.bold ? " bold" : " regular") +
           " top " + std::to_string(d.box.y0) + (d.cut ? " cut" : "");
   } else {
-    out += " width " + std::to_string(d.width);
+    out += " width " + std::to_string(d.width) + " radius " + std::to_string(d.radius);
   }
   return out;
 }
@@ -55,11 +57,14 @@ std::string describe(const Expect& e) {
   } else if (e.kind != Paint::fill) {
     out += " width " + std::to_string(e.size);
   }
+  if (e.radius) out += " radius " + std::to_string(*e.radius);
   return out;
 }
 
 bool matches(const Expect& e, const ui::DrawnItem& d) {
   if (e.kind != d.kind) return false;
+  if (e.radius && !near(*e.radius, d.radius)) return false;
+  if (e.absent) return near(e.rect, d.rect) && (!e.colour || *e.colour == d.colour);
   if (e.corner ? !(near(e.rect.x0, d.rect.x0) && near(e.rect.y0, d.rect.y0)) : !near(e.rect, d.rect)) return false;
   if (e.colour && *e.colour != d.colour) return false;
   if (e.kind == Paint::text) {
@@ -67,6 +72,25 @@ bool matches(const Expect& e, const ui::DrawnItem& d) {
            (!e.cut || *e.cut == d.cut);
   }
   return e.kind == Paint::fill || near(e.size, d.width);
+}
+
+// Whether a text's drawn string keeps the cutting rule. Blanks and line
+// breaks are left out: a wrapped text is drawn without the blanks it broke at.
+bool drawn_as_recorded(const ui::DrawnItem& d) {
+  if (!d.cut) return d.shown == d.text;
+  const std::string_view ellipsis = "…";
+  std::string_view shown = d.shown;
+  if (!shown.ends_with(ellipsis)) return false;
+  shown.remove_suffix(ellipsis.size());
+  auto squeeze = [](std::string_view s) {
+    std::string out;
+    for (const char c : s) {
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') out += c;
+    }
+    return out;
+  };
+  const std::string prefix = squeeze(shown), whole = squeeze(d.text);
+  return prefix.size() < whole.size() && whole.starts_with(prefix);
 }
 
 }  // namespace
@@ -111,6 +135,16 @@ Expect line(float x0, float y0, float x1, float y1, ui::Colour colour, float wid
   return e;
 }
 
+Expect rounded(Expect shape, float radius) {
+  shape.radius = radius;
+  return shape;
+}
+
+Expect absent(Expect shape) {
+  shape.absent = true;
+  return shape;
+}
+
 Expect spinner(ui::Rect rect, ui::Colour colour) {
   Expect e = fill(rect, colour);
   e.kind = Paint::spinner;
@@ -120,14 +154,26 @@ Expect spinner(ui::Rect rect, ui::Colour colour) {
 
 void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Colour fill_colour,
                 ui::Colour caption_colour) {
-  table.push_back(fill(rect, fill_colour));
-  if (fill_colour == ui::WHITE) table.push_back(outline(rect, ui::BUTTON_BORDER, 1));
+  constexpr float kButtonRadius = 7;
+  table.push_back(rounded(fill(rect, fill_colour), kButtonRadius));
+  if (fill_colour == ui::WHITE) table.push_back(rounded(outline(rect, ui::BUTTON_BORDER, 1), kButtonRadius));
   if (!caption.empty()) table.push_back(text(caption, rect, 13, true, caption_colour));
 }
 
 std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table) {
   std::vector<std::string> differences;
+  for (const ui::DrawnItem& d : frame.drawn()) {
+    if (d.kind == Paint::text && !drawn_as_recorded(d)) {
+      differences.push_back("\"" + d.text + "\" drawn as \"" + d.shown + "\"" + (d.cut ? " (cut)" : ""));
+    }
+  }
   for (const Expect& e : table) {
+    if (e.absent) {
+      for (const ui::DrawnItem& d : frame.drawn()) {
+        if (matches(e, d)) differences.push_back("expected nothing like " + describe(e) + "; drawn " + describe(d));
+      }
+      continue;
+    }
     const ui::DrawnItem* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     bool found = false;

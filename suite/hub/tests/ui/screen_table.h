@@ -25,6 +25,8 @@ struct Expect {
   std::optional<float> top;
   std::optional<bool> cut;
   bool corner = false;  // only the rect's top-left corner counts (a text drawn in full from a point)
+  std::optional<float> radius;  // fill and outline: the outer corners' radius, when the table states it
+  bool absent = false;  // nothing of this kind may be drawn at the rect (colour and width, when given)
 };
 
 Expect text(std::string text, ui::Rect rect, float size, bool bold, std::optional<ui::Colour> colour);
@@ -34,15 +36,21 @@ Expect fill(ui::Rect rect, ui::Colour colour);
 Expect outline(ui::Rect rect, std::optional<ui::Colour> colour, float width);
 Expect line(float x0, float y0, float x1, float y1, ui::Colour colour, float width = 1);
 Expect spinner(ui::Rect rect, ui::Colour colour);
+// The same shape with its corner radius stated.
+Expect rounded(Expect shape, float radius);
+// Nothing like `shape` is drawn at its rect (its width is not compared).
+Expect absent(Expect shape);
 
 using Table = std::vector<Expect>;
 
-// A filled button: its fill, the 1-point border a white one has, its caption
-// (13 points, bold) when it has one.
+// A filled button: its fill, the 1-point border a white one has (both with
+// corner radius 7), its caption (13 points, bold) when it has one.
 void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Colour fill_colour,
                 ui::Colour caption_colour);
 
-// One line per row of the table the frame does not show as stated.
+// One line per row of the table the frame does not show as stated, and one
+// per text of the frame whose drawn string breaks the cutting rule: an
+// uncut text is drawn whole, a cut one as a shorter prefix ending in "…".
 std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table);
 
 }  // namespace vantorel::testing

@@ -55,11 +55,16 @@ bool has_keyboard_focus(ImGuiID id) {
   return g.NavWindow->RootWindowForNav == ImGui::GetCurrentWindow()->RootWindowForNav && !g.NavDisableHighlight;
 }
 
-void paint_focus_ring(Rect rect, Rect clip) {
+void paint_focus_ring(const Area& area, Rect rect) {
   constexpr float kRingRadius = 8;
-  ImGui::PushClipRect(parts::min_of(clip), parts::max_of(clip), false);
-  stroke_ring(ImGui::GetCurrentWindow()->DrawList, rect, ACCENT.packed(), 2, 2, kRingRadius);
-  ImGui::PopClipRect();
+  const parts::Clip clip(area.window_clip);
+  stroke_ring(ImGui::GetCurrentWindow()->DrawList, rect, ACCENT.packed(), kRingGap, kRingWidth, kRingRadius);
+}
+
+Rect reveal_rect(Rect rect) {
+  // ImGui 1.86 counts a rect as shown while it pokes out of the window by up
+  // to a point, and that point would cut the ring.
+  return parts::grow(rect, kRingGap + kRingWidth + 1);
 }
 
 }  // namespace imgui186

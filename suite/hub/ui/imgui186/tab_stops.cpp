@@ -48,8 +48,9 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
   // Tab stops are the "inputable" items in ImGui 1.86; a tab that lands here
   // activates nothing (buttons do not read the input-activation id).
   // Tab scrolls its target into view by the navigation rect: the whole
-  // widget, not the part the clip leaves (nothing, below a list's bottom).
-  const ImRect whole = im(rect);
+  // widget with its focus ring, not the part the clip leaves (nothing, below
+  // a list's bottom).
+  const ImRect whole = im(reveal_rect(rect));
   if (!ImGui::ItemAdd(bb, id, &whole, ImGuiItemFlags_Inputable)) {
     r.focused = has_keyboard_focus(id);
     fill_focus_changes(r);

@@ -20,7 +20,8 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
   const CaptionedWidget widget(area, rect, text, true);
   const bool disabled = widget.disabled;
   const Area& child = widget.child;
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(text), end_of(text), false);
+  const std::string shown = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, rect.width());
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(shown), end_of(shown), false);
   // The link is its text, placed at the left and centred vertically.
   const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
                                          std::min(extent.x, rect.width()), extent.y);
@@ -28,9 +29,8 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
   ImDrawList* draw = window()->DrawList;
   const ImU32 colour = ImGui::GetColorU32(ACCENT.packed());
   const ImVec2 at(std::round(text_rect.x0), std::round(text_rect.y0));
-  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(text), end_of(text));
-  record_text(text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, colour,
-              extent.x > rect.width());
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(shown), end_of(shown));
+  record_text(text, shown, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, colour);
   if (r.hovered || r.focused) {
     const float y = std::round(at.y + extent.y) - 0.5f;
     draw->AddLine(ImVec2(at.x, y), ImVec2(at.x + text_rect.width(), y), colour, 1);
@@ -42,7 +42,7 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
     record_drawn(std::move(underline));
   }
   if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  if (r.focused) imgui186::paint_focus_ring(grow(text_rect, 1), area.clip);
+  if (r.focused) imgui186::paint_focus_ring(area, grow(text_rect, 1));
   record_widget(Role::link, text, r, disabled);
   return r;
 }

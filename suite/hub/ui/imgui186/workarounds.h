@@ -18,9 +18,15 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id);
 // keyboard (a pointer click hides the highlight, as browsers hide the ring).
 bool has_keyboard_focus(ImGuiID id);
 
-// The focus ring: 2 points wide, from 2 to 4 points outside the rect, painted
-// unclipped by the widget's own rect but within `clip`.
-void paint_focus_ring(Rect rect, Rect clip);
+// The focus ring: 2 points wide, from 2 to 4 points outside the rect. It is
+// clipped only by what hides the widget (the area's window or scroll area),
+// not by the child area the widget is drawn in.
+constexpr float kRingGap = 2;
+constexpr float kRingWidth = 2;
+void paint_focus_ring(const Area& area, Rect rect);
+
+// What to scroll into view to show `rect` with its focus ring whole.
+Rect reveal_rect(Rect rect);
 
 // Call right after the root window begins: Tab from a focused kit widget
 // goes on to the next one instead of back to the first tab stop.

@@ -103,13 +103,12 @@ void draw_selection_items(Area& area, const AppState& state, std::optional<std::
   }
 }
 
-void draw_preset_menu(Area& menu, float column_width, const AppState& state, const Preset* matching,
+void draw_preset_menu(Area& menu, const AppState& state, const Preset* matching,
                       std::optional<ProgramSelection>& chosen) {
   if (!state.account_state) return;
   const Account& account = state.account_state->account;
   const std::vector<Product>& products = state.account_state->catalog.products;
   const std::vector<Preset>& offers = state.account_state->catalog.offers;
-  set_menu_width(menu, preset_menu_width(column_width));
   for (std::size_t i = 0; i < offers.size(); ++i) {
     const Preset& offer = offers[i];
     const bool pending = preset_pending(offer, account);

@@ -26,8 +26,9 @@ bool draw_product_tile(const Area& area, Rect tile, const AppState& state, const
 void draw_selection_items(Area& area, const AppState& state, std::optional<std::string_view> just_added,
                           std::optional<std::string>& removed);
 
-// The rows of the combo box "named-offers"; a clicked offer's set goes to `chosen`.
-void draw_preset_menu(Area& menu, float column_width, const AppState& state, const Preset* matching,
+// The rows of the combo box "named-offers" (its width, preset_menu_width, is
+// set as the menu opens); a clicked offer's set goes to `chosen`.
+void draw_preset_menu(Area& menu, const AppState& state, const Preset* matching,
                       std::optional<ProgramSelection>& chosen);
 
 // Names of the products the preset lists, in catalog order.

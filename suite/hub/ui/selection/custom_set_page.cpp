@@ -151,9 +151,10 @@ void draw_custom_set_page(const Area& area, AppState& app, ActionSlot& slot) {
     const std::string_view shown = matching ? std::string_view(matching->name) : no_offer_text;
     if (std::optional<Area> menu =
             begin_combo_box(combo_area, l.combo_box, "named-offers", shown,
-                            {{text_size::body_large, Face::bold, ACCENT}, l.offer_menu_height})) {
+                            {{text_size::body_large, Face::bold, ACCENT}, l.offer_menu_height,
+                             preset_menu_width(l.left_column_width)})) {
       std::optional<ProgramSelection> chosen;
-      draw_preset_menu(*menu, l.left_column_width, app, matching, chosen);
+      draw_preset_menu(*menu, app, matching, chosen);
       end_combo_box();
       if (chosen) {
         app.selection = std::move(*chosen);
