@@ -31,12 +31,6 @@ struct ScreenState {
   std::optional<Role> only;
 };
 
-AppState signed_out_in(AuthMode mode) {
-  AppState s = signed_out_state();
-  s.auth_mode = mode;
-  return s;
-}
-
 // Signed in on the page, with a build of every program (so every row has its
 // button), one of them installed and another with an update waiting.
 AppState signed_in_on(Page page) {
@@ -84,8 +78,6 @@ Rect visible_part(const ui::SemanticTree& tree, Rect r) {
   }
   return r;
 }
-
-ImVec2 centre(Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
 
 // What a click can change: the actions chosen, and what the screen shows as
 // ticked, chosen or open (a check box, a filter chip, a tile, a menu).

@@ -12,6 +12,7 @@
 #include "api/client.h"
 #include "api/operations.h"
 #include "process.h"
+#include "screen_fixture.h"
 #include "temp_folder.h"
 #include "test_service.h"
 #include "ui/kit.h"
@@ -40,8 +41,6 @@ bool wait_until(F&& done, std::chrono::milliseconds limit) {
   }
   return done();
 }
-
-ImVec2 centre(const ui::Rect& r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
 
 // A hub started on a login stored by the service operations (user "demo",
 // subscribed to "paint"), in per-user folders of its own, its main window shown.

@@ -22,8 +22,6 @@ namespace {
 
 using ui::Role;
 
-ImVec2 centre(ui::Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
-
 // At 60 frames a second: a press held 50 ms, 100 ms between two clicks of a
 // double-click, and a pause of 0.8 s, longer than any double-click.
 constexpr int kHoldFrames = 3;
@@ -43,12 +41,6 @@ void finish_operation(ScreenFixture& f, WorkerResult result) {
   f.state.operation = Operation{std::move(receiver), "…", std::nullopt};
   sender.send(std::move(result));
   process_events(f.state, f.toolkit());
-}
-
-AppState signed_out_in(AuthMode mode) {
-  AppState s = signed_out_state();
-  s.auth_mode = mode;
-  return s;
 }
 
 AppState on_page(Page page) {

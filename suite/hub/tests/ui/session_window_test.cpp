@@ -49,8 +49,6 @@ bool eventually(F&& done, std::chrono::milliseconds limit = 20s) {
   return done();
 }
 
-ImVec2 centre(Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
-
 // The hub in folders of its own, started with no stored login, and the
 // headless replica of its screens.
 class Session {

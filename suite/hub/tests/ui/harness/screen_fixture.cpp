@@ -20,6 +20,12 @@ ProgramIcons fake_program_icons() {
 
 AppState signed_out_state() { return initial_app_state(fake_program_icons()); }
 
+AppState signed_out_in(AuthMode mode) {
+  AppState s = signed_out_state();
+  s.auth_mode = mode;
+  return s;
+}
+
 AppState signed_in_state() {
   AppState state = signed_out_state();
   AccountState account;

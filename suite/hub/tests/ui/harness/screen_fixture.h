@@ -22,6 +22,9 @@ ProgramIcons fake_program_icons();
 // Signed out, sign-in mode, the focus request set (as the window starts).
 AppState signed_out_state();
 
+// Signed out, in the form's mode.
+AppState signed_out_in(AuthMode mode);
+
 // Signed in as "demo" with the built-in catalog made live: a discount table
 // (2: 5 %, 3: 10 %, 4 to 16: 15 %), two ready-made offers and no packages.
 AppState signed_in_state();
@@ -31,6 +34,9 @@ Package package_of(std::string product, std::string version, std::uint64_t size 
 
 // Signed in, with a build of every program offered for this computer.
 AppState with_every_build();
+
+// The middle of a control's rect: where a person aims a click.
+inline ImVec2 centre(ui::Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
 
 class ScreenFixture {
  public:
