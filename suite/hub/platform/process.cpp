@@ -22,11 +22,14 @@ using detail::errno_failure;
 
 namespace {
 
+constexpr const char* kNullDevice = "/dev/null";
+
 // What a started program must not inherit from the hub: its signal handlers and
-// ignored signals (the hub ignores SIGPIPE), its blocked signals, and any descriptor
-// above the standard three that some library opened without close-on-exec. Runs
-// between fork and exec, so only async-signal-safe calls.
-void reset_child_state() {
+// ignored signals (the hub ignores SIGPIPE), its blocked signals, its standard
+// streams (what it prints is its own business, never the hub's standard error),
+// and any descriptor above the standard three that some library opened without
+// close-on-exec. Runs between fork and exec, so only async-signal-safe calls.
+void reset_child_state(int null_device) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -34,6 +37,14 @@ void reset_child_state() {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int fd = 0; fd < 3; ++fd) {
+    // A hub started with a standard stream closed got the null device in its place.
+    if (fd == null_device) {
+      ::fcntl(fd, F_SETFD, 0);
+    } else {
+      ::dup2(null_device, fd);
+    }
+  }
   if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
     struct rlimit limit {};
     rlim_t top = 4096;
@@ -92,6 +103,9 @@ Status<std::error_code> start_detached(const Path& executable) {
   // becomes nobody's child and never lingers as a zombie of the hub. A close-on-exec
   // pipe carries a failure to change folder or to execute back to us; a successful
   // exec closes it empty.
+  const int null_device = ::open(kNullDevice, O_RDWR | O_CLOEXEC);
+  if (null_device < 0) return errno_failure();
+  File null_kept(null_device);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno_failure();
   pid_t middle;
@@ -110,7 +124,7 @@ Status<std::error_code> start_detached(const Path& executable) {
         ::_exit(1);
       }
       if (child == 0) {
-        reset_child_state();
+        reset_child_state(null_device);
         if (::chdir(folder.c_str()) != 0) {
           report_errno(report[1], errno);
           ::_exit(127);
@@ -159,6 +173,9 @@ bool open_web_address(const std::string& address) {
   bool ready = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0 &&
                ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
                ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+               ::posix_spawn_file_actions_addopen(&actions, 0, kNullDevice, O_RDONLY, 0) == 0 &&
+               ::posix_spawn_file_actions_addopen(&actions, 1, kNullDevice, O_WRONLY, 0) == 0 &&
+               ::posix_spawn_file_actions_addopen(&actions, 2, kNullDevice, O_WRONLY, 0) == 0 &&
                ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
 
   std::string handler = "xdg-open";

@@ -45,13 +45,14 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   // the shell blocks every signal for a moment, and that command could see it so.
   write_program(folder / "program",
                 "#!/bin/sh\n"
-                "{ pwd -P; echo \"$#\";\n"
+                "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                "{ pwd -P; echo \"$#\"; echo \"$streams\";\n"
                 "  while IFS= read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status\n"
                 "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
                 "mv \"$VANTOREL_TEST_REPORT.part\" \"$VANTOREL_TEST_REPORT\"\n");
 
   // What the hub may have set for itself must not reach the program: an ignored
-  // signal, a blocked one, a descriptor without close-on-exec.
+  // signal, a blocked one, a descriptor without close-on-exec, its standard streams.
   struct sigaction ignore {};
   struct sigaction old_action {};
   ignore.sa_handler = SIG_IGN;
@@ -72,7 +73,7 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   EXPECT_TRUE(no_children_left());
 
   const std::string text = wait_for_file(report);
-  EXPECT_EQ(text, fs::canonical(folder).string() + "\n0\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\nclosed\n");
+  EXPECT_EQ(text, fs::canonical(folder).string() + "\n0\n/dev/null /dev/null /dev/null\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\nclosed\n");
 }
 
 TEST(StartDetached, ReportsAProgramThatCannotBeStarted) {
@@ -104,7 +105,8 @@ class WebAddress : public ::testing::Test {
     fs::create_directories(tmp_ / "bin");
     write_program(tmp_ / "bin" / "xdg-open",
                   "#!/bin/sh\n"
-                  "printf '%s\\n' \"$#\" \"$1\" > \"$VANTOREL_TEST_REPORT\"\n"
+                  "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                  "printf '%s\\n' \"$#\" \"$1\" \"$streams\" > \"$VANTOREL_TEST_REPORT\"\n"
                   "exit \"$VANTOREL_TEST_EXIT\"\n");
   }
   std::string report() const { return read_file(report_); }
@@ -119,14 +121,14 @@ TEST_F(WebAddress, HandsTheAddressOverAsOneArgumentAndWaits) {
   ScopedEnv exit_code("VANTOREL_TEST_EXIT", "0");
   const std::string address = "https://example.test/account/?a=1&b=$(touch x); echo 'q'";
   EXPECT_TRUE(open_web_address(address));
-  EXPECT_EQ(report(), "1\n" + address + "\n");  // written before the call returned
+  EXPECT_EQ(report(), "1\n" + address + "\n/dev/null /dev/null /dev/null\n");  // written before the call returned
   EXPECT_TRUE(no_children_left());
 }
 
 TEST_F(WebAddress, FailsWhenTheHandlerFailsOrIsMissing) {
   ScopedEnv exit_code("VANTOREL_TEST_EXIT", "1");
   EXPECT_FALSE(open_web_address("https://example.test/account/"));
-  EXPECT_EQ(report(), "1\nhttps://example.test/account/\n");
+  EXPECT_EQ(report(), "1\nhttps://example.test/account/\n/dev/null /dev/null /dev/null\n");
 
   ScopedEnv no_handler("PATH", (tmp_ / "empty").string());
   EXPECT_FALSE(open_web_address("https://example.test/account/"));
