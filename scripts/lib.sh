@@ -4,11 +4,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
-configure_and_build() { # build-dir [cmake args...]
+configure() { # build-dir [cmake args...]
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+configure_and_build() { # build-dir [cmake args...]
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 # Starts Xvfb when no display is set; stops it when the script ends.

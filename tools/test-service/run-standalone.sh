@@ -16,6 +16,8 @@ source "$here/start.sh"
 start_test_service "$certs" --demo
 port=$service_https
 control=$service_control
+# demo.py finds the service through this file.
+printf '%s\n' "$control" >"$build/local-service.port"
 echo "Local service on 127.0.0.1:$port (control 127.0.0.1:$control); sign in as demo / vantorel-demo" >&2
 
 export VANTOREL_LOCAL_SERVICE_PORT=$port

@@ -24,8 +24,8 @@ WindowInput::WindowInput(GLFWwindow* window) : window_(window) {
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
     if (entered) {
-      // Where GLFW keeps the pointer: the pixel it left from, when it comes
-      // back there (no move follows); else the move that follows corrects it.
+      // Where the pointer is now (GLFW asks the window system): coming back to
+      // the pixel it left from, it reports no move of its own.
       double x = 0, y = 0;
       glfwGetCursorPos(w, &x, &y);
       input_of(w)->feed().pointer_entered(static_cast<float>(x), static_cast<float>(y));

@@ -28,7 +28,7 @@ struct ScreenState {
   std::function<void(ScreenFixture&)> prepare;
   // Only controls of this role are tried (an open menu takes the first click
   // anywhere else to close itself).
-  std::optional<Role> only;
+  std::optional<Role> only = std::nullopt;
 };
 
 // Signed in on the page, with a build of every program (so every row has its
