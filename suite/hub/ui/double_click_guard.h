@@ -1,17 +1,21 @@
 #pragma once
-// A double-click's second press lands on whatever its first click left on the
-// screen. When that first click closed a dialog or brought up another screen,
-// the second press would act on a control the person never aimed at: a tile
-// that now stands where "Изменить набор" stood, the sign-in form after "Выйти".
-#include <cstdint>
+// The second and later presses of a multi-click land on whatever the first
+// click left under the pointer. When that first click closed a dialog,
+// brought up another screen or moved another control into its place, they
+// would act on a control the person never aimed at: a tile that now stands
+// where "Изменить набор" stood, the next chosen line's "×", "Вернуться ко
+// входу" where "Создать аккаунт" was, the sign-in form after "Выйти".
 
 namespace vantorel::ui {
 
-// Call once per frame, after ImGui::NewFrame and before anything is drawn,
-// with a number naming what the frame shows (its screen, page or dialog). The
-// second press of a double-click made when the frame showed something else is
-// caught: nothing sees the press, the button held or its release. Other
-// double-clicks, and clicks further apart, reach the screen as they are.
-void guard_double_click(std::uint64_t scene);
+// Call once per frame, after ImGui::NewFrame and before anything is drawn.
+// A later press of a multi-click reaches the screen only when it lands on the
+// control that the first press went to, showing what it showed then (its
+// place, its label, whether it is the chosen one or disabled); otherwise
+// nothing sees the press, the button held or its release. A first press that
+// went to no control guards nothing, and a key pressed between two clicks
+// makes the second one a click of its own. Clicks further apart than a
+// multi-click reach the screen as they are.
+void guard_double_click();
 
 }  // namespace vantorel::ui

@@ -8,7 +8,9 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/input_queue.h"
@@ -26,13 +28,18 @@ void set_up_input(ImGuiIO& io);
 
 class InputFeed {
  public:
+  // Where the window system says the pointer is now, in window coordinates
+  // (the window asks GLFW, which on X11 asks the display server).
+  using PointerQuery = std::function<ImVec2()>;
+  explicit InputFeed(PointerQuery where_is_pointer = {}) : where_is_pointer_(std::move(where_is_pointer)) {}
+
   void push(InputEvent event) { queue_.push(event); }
   // The window system's word that the pointer left the window, or came back
-  // into it at (x, y) in window coordinates. Coming back to the pixel where it
-  // left, the pointer reports no move of its own (GLFW 3.3), so whoever hears
-  // of the return hands over where the pointer is.
+  // into it; neither comes with a position. Coming back to the pixel where it
+  // left, the pointer reports no move of its own either (GLFW 3.3), so the
+  // feed asks where it is.
   void pointer_left();
-  void pointer_entered(float x, float y);
+  void pointer_entered();
   // Whether queued input still waits for a frame.
   bool waiting() const { return !queue_.empty() || !carried_text_.empty(); }
 
@@ -52,6 +59,7 @@ class InputFeed {
   std::optional<std::chrono::milliseconds> next_repeat(const ImGuiIO& io) const;
 
  private:
+  PointerQuery where_is_pointer_;
   InputQueue queue_;
   std::vector<ImWchar> carried_text_;
   std::optional<ImVec2> pointer_;

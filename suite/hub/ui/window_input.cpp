@@ -15,7 +15,12 @@ WindowInput* input_of(GLFWwindow* window) { return static_cast<WindowInput*>(glf
 
 }  // namespace
 
-WindowInput::WindowInput(GLFWwindow* window) : window_(window) {
+WindowInput::WindowInput(GLFWwindow* window)
+    : window_(window), feed_([window] {
+        double x = 0, y = 0;
+        glfwGetCursorPos(window, &x, &y);
+        return ImVec2(static_cast<float>(x), static_cast<float>(y));
+      }) {
   glfwSetWindowUserPointer(window, this);
   glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
     input_of(w)->note_event();
@@ -24,11 +29,7 @@ WindowInput::WindowInput(GLFWwindow* window) : window_(window) {
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
     if (entered) {
-      // Where the pointer is now (GLFW asks the window system): coming back to
-      // the pixel it left from, it reports no move of its own.
-      double x = 0, y = 0;
-      glfwGetCursorPos(w, &x, &y);
-      input_of(w)->feed().pointer_entered(static_cast<float>(x), static_cast<float>(y));
+      input_of(w)->feed().pointer_entered();
     } else {
       input_of(w)->feed().pointer_left();
     }

@@ -1,10 +1,13 @@
 // The pointer as people move it: out of the window and back in, at the same
-// pixel or in one jump, and double-clicks on controls that close a dialog or
-// bring up another screen. Input goes through the window's own queue, with
-// frames passing between press and release at a person's pace.
+// pixel or in one jump, and double- and triple-clicks on controls that close a
+// dialog, bring up another screen or move another control into their place.
+// Input goes through the window's own queue, with frames passing between
+// press and release at a person's pace.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +59,13 @@ AppState three_chosen(bool dialog) {
   const auto& products = s.account_state->catalog.products;
   for (std::size_t i = 0; i < 3; ++i) s.selection.insert(products[i].id);
   if (dialog) s.order_dialog = OrderDraft{*quote_selection(s.account_state->catalog, s.selection), "r-1"};
+  return s;
+}
+
+// The custom-set page with these programs chosen.
+AppState chosen(std::initializer_list<const char*> ids) {
+  AppState s = on_page(Page::custom_set);
+  for (const char* id : ids) s.selection.insert(id);
   return s;
 }
 
@@ -136,16 +146,22 @@ TEST(PointerReturn, APointerArrivingInOneJumpAfterAKeyMovedFocusHoversAtOnce) {
   EXPECT_FALSE(f.state.selection.empty()) << "the row did not take the click";
 }
 
-// A double-click at a person's pace on a control: the first click's release
-// acts, `between` runs, then the second click.
-void double_click(ScreenFixture& f, ImVec2 at, const std::function<void(ScreenFixture&)>& between = {}) {
+// A double-click (or a triple one) at a person's pace on a control: the first
+// click's release acts, `between` runs, then the later clicks.
+void multi_click(ScreenFixture& f, ImVec2 at, int presses, const std::function<void(ScreenFixture&)>& between = {}) {
   f.ui().move_pointer(at);
   f.frames(2);
   press_and_release(f);
   if (between) between(f);
-  f.frames(kDoubleClickGapFrames - 1);
-  press_and_release(f);
+  for (int i = 1; i < presses; ++i) {
+    f.frames(kDoubleClickGapFrames - 1);
+    press_and_release(f);
+  }
   f.frames(3);
+}
+
+void double_click(ScreenFixture& f, ImVec2 at, const std::function<void(ScreenFixture&)>& between = {}) {
+  multi_click(f, at, 2, between);
 }
 
 TEST(DoubleClick, TheSecondPressDoesNothingOnWhatTheFirstClickBroughtUp) {
@@ -154,8 +170,10 @@ TEST(DoubleClick, TheSecondPressDoesNothingOnWhatTheFirstClickBroughtUp) {
     std::function<AppState()> make;
     Role role;
     std::string label;
-    std::function<void(ScreenFixture&)> between;  // what happens while the two clicks are made
+    std::function<void(ScreenFixture&)> between;  // what happens after the first click
     std::function<void(const ScreenFixture&)> check;
+    int presses = 2;
+    std::size_t actions = 1;  // the first click's; the chosen lines' "×" yields none
   };
   const auto mode_is = [](AuthMode mode) {
     return [mode](const ScreenFixture& f) { EXPECT_EQ(f.state.auth_mode, mode); };
@@ -174,6 +192,9 @@ TEST(DoubleClick, TheSecondPressDoesNothingOnWhatTheFirstClickBroughtUp) {
   const std::vector<Case> cases = {
       {"create an account", [] { return signed_out_state(); }, Role::link, "Создать аккаунт", {},
        mode_is(AuthMode::register_account)},
+      // The third press lands on "Вернуться ко входу", where the link was.
+      {"create an account, three presses", [] { return signed_out_state(); }, Role::link, "Создать аккаунт", {},
+       mode_is(AuthMode::register_account), 3},
       {"forgot the password", [] { return signed_out_state(); }, Role::link, "Забыли пароль?", {},
        mode_is(AuthMode::reset_password)},
       {"back from registering", [] { return signed_out_in(AuthMode::register_account); }, Role::link,
@@ -222,13 +243,90 @@ TEST(DoubleClick, TheSecondPressDoesNothingOnWhatTheFirstClickBroughtUp) {
          EXPECT_FALSE(f.state.account_state);
          EXPECT_TRUE(f.node(Role::text_field, "Логин").focused) << "the login field lost the keyboard";
        }},
+      // The screen stays; the next chosen line moves up under the pointer.
+      {"remove the first chosen line", [] { return chosen({"paint", "vector", "develop"}); }, Role::button,
+       "Убрать «Paint» из набора", {},
+       [](const ScreenFixture& f) { EXPECT_EQ(f.state.selection, (ProgramSelection{"develop", "vector"})); }, 2, 0},
+      {"remove the first chosen line, three presses", [] { return chosen({"paint", "vector", "develop"}); },
+       Role::button, "Убрать «Paint» из набора", {},
+       [](const ScreenFixture& f) { EXPECT_EQ(f.state.selection, (ProgramSelection{"develop", "vector"})); }, 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScreenFixture f(c.make());
     f.frames(3);
-    double_click(f, centre(f.node(c.role, c.label).rect), c.between);
-    EXPECT_EQ(f.actions.size(), 1u) << "the second press acted";
+    multi_click(f, centre(f.node(c.role, c.label).rect), c.presses, c.between);
+    EXPECT_EQ(f.actions.size(), c.actions) << "a later press acted";
+    c.check(f);
+  }
+}
+
+TEST(DoubleClick, AClickAfterAKeyOrAfterAPressOnNothingReachesWhatStandsThereNow) {
+  // Two clicks on one pixel within a double-click's time; what stands there
+  // changed in between, through a key or with a first press on nothing.
+  struct Case {
+    const char* name;
+    std::function<AppState()> make;
+    std::function<AppState()> showing;  // where the second click lands: this screen's control
+    Role role;
+    std::string label;
+    std::function<void(ScreenFixture&)> between;
+    std::function<void(const ScreenFixture&)> check;
+  };
+  // The sign-in form's operation, ended by the case with a failure.
+  auto sender = std::make_shared<Sender<WorkerResult>>();
+  const auto retry_offered = [] {
+    AppState s = signed_out_state();
+    s.retry_available = true;
+    return s;
+  };
+  const std::vector<Case> cases = {
+      // An empty spot beside the order dialog's card; Escape closes the
+      // dialog and shows the sidebar there.
+      {"Escape between", [] { return three_chosen(true); }, [] { return three_chosen(false); }, Role::button,
+       "Библиотека", [](ScreenFixture& f) { f.press_key(ImGuiKey_Escape); },
+       [](const ScreenFixture& f) {
+         EXPECT_FALSE(f.state.order_dialog);
+         EXPECT_EQ(f.state.page, Page::library) << "the click after the key was swallowed";
+       }},
+      // "Создать аккаунт", Tab, and a click on "Вернуться ко входу" that now stands there.
+      {"Tab between", [] { return signed_out_state(); }, [] { return signed_out_in(AuthMode::register_account); },
+       Role::link, "Вернуться ко входу", [](ScreenFixture& f) { f.press_key(ImGuiKey_Tab); },
+       [](const ScreenFixture& f) {
+         EXPECT_EQ(f.state.auth_mode, AuthMode::sign_in) << "the click after the key was swallowed";
+       }},
+      // A press where "Повторить вход" shows once the running operation fails.
+      {"nothing under the first press",
+       [sender, retry_offered] {
+         AppState s = retry_offered();
+         auto [send, receive] = make_channel<WorkerResult>();
+         *sender = std::move(send);
+         s.operation = Operation{std::move(receive), "…", std::nullopt};
+         return s;
+       },
+       retry_offered, Role::link, "Повторить вход",
+       [sender](ScreenFixture& f) {
+         sender->send(WorkerResult(fail(std::string(messages::connection))));
+         process_events(f.state, f.toolkit());
+         f.frame();
+       },
+       [](const ScreenFixture& f) {
+         ASSERT_FALSE(f.actions.empty());
+         EXPECT_TRUE(std::holds_alternative<action::ResumeSession>(f.actions.back())) << "the retry was swallowed";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImVec2 at;
+    {
+      ScreenFixture shown(c.showing());
+      shown.frames(3);
+      at = centre(shown.node(c.role, c.label).rect);
+    }
+    ScreenFixture f(c.make());
+    f.apply_actions = !f.state.operation;  // a retry would read the stored login
+    f.frames(3);
+    double_click(f, at, c.between);
     c.check(f);
   }
 }
@@ -244,6 +342,16 @@ TEST(DoubleClick, OtherDoubleClicksAndClicksFurtherApartActAsBefore) {
     double_click(f, centre(tile->rect), [&](ScreenFixture& s) { chosen_between = s.state.selection.size() == 1; });
     EXPECT_TRUE(chosen_between);
     EXPECT_TRUE(f.state.selection.empty()) << "the second click of the tile was lost";
+  }
+  // A double-click in a text field selects the word; typing replaces it.
+  {
+    AppState s = signed_out_state();
+    s.login = "anna";
+    ScreenFixture f(std::move(s));
+    f.frames(3);
+    double_click(f, centre(f.node(Role::text_field, "Логин").rect));
+    f.type_text("x");
+    EXPECT_EQ(f.state.login, "x") << "the second press did not select the word";
   }
   // "Создать аккаунт", then a second click well after the first, lands on
   // "Вернуться ко входу", which now stands there.

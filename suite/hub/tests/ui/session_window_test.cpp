@@ -131,12 +131,14 @@ class Session {
     run_process({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     std::this_thread::sleep_for(300ms);
   }
-  // Two clicks as fast as a hand double-clicks, then the hand rests.
-  void double_click(Rect r) const {
+  // Clicks as fast as a hand double- or triple-clicks, then the hand rests.
+  void multi_click(Rect r, int presses) const {
     point_at(r);
     press_here(60ms);
-    std::this_thread::sleep_for(90ms);
-    press_here(70ms);
+    for (int i = 1; i < presses; ++i) {
+      std::this_thread::sleep_for(90ms);
+      press_here(70ms);
+    }
     std::this_thread::sleep_for(300ms);
     run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), "1", "1"});
     std::this_thread::sleep_for(200ms);
@@ -219,8 +221,10 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   Session s;
   ASSERT_TRUE(s.open()) << "no window titled Vantorel";
 
-  // Register: the link to the form, both fields, the form's button.
-  s.click(s.rect_in(signed_out_state(), Role::link, "Создать аккаунт"), 90ms);
+  // Register: the link to the form, triple-clicked (a third press that went
+  // on to "Вернуться ко входу" would leave the sign-in form, whose "Войти"
+  // stands where "Зарегистрироваться" does), both fields, the form's button.
+  s.multi_click(s.rect_in(signed_out_state(), Role::link, "Создать аккаунт"), 3);
   s.click(s.rect_in(registration_form(), Role::text_field, "Логин"), 60ms);
   s.type(kLogin);
   s.click(s.rect_in(registration_form(), Role::text_field, "Пароль"), 140ms);
@@ -270,7 +274,7 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   s.click(to_order, 130ms);
   // Back to the set by a double-click: the tile that now stands under the
   // pointer keeps still (the order below names the three programs alone).
-  s.double_click(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Изменить набор"));
+  s.multi_click(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Изменить набор"), 2);
   s.click(to_order, 100ms);
   // The service fails the first send; the pointer goes out of the window and
   // comes back to the same pixel while the message shows, and sends again.

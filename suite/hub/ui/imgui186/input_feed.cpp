@@ -38,7 +38,11 @@ void set_up_input(ImGuiIO& io) {
 
 void InputFeed::pointer_left() { push({InputEvent::move, 0, -FLT_MAX, -FLT_MAX}); }
 
-void InputFeed::pointer_entered(float x, float y) { push({InputEvent::move, 0, x, y}); }
+void InputFeed::pointer_entered() {
+  if (!where_is_pointer_) return;
+  const ImVec2 at = where_is_pointer_();
+  push({InputEvent::move, 0, at.x, at.y});
+}
 
 bool InputFeed::feed(ImGuiIO& io) {
   // A text field that takes the keyboard through a focus request or Tab

@@ -10,21 +10,8 @@
 
 namespace vantorel::ui {
 
-namespace {
-
-// What a press lands on: the sign-in form in one of its modes, a page of the
-// main window, or one of the two order dialogs.
-std::uint64_t scene_of(const AppState& state) {
-  enum Screen : std::uint64_t { sign_in = 0, main_window = 1, product_dialog = 2, selection_dialog = 3 };
-  if (!state.account_state) return IdHash().add(sign_in).add(static_cast<std::uint64_t>(state.auth_mode)).value();
-  if (!state.order_dialog) return IdHash().add(main_window).add(static_cast<std::uint64_t>(state.page)).value();
-  return IdHash().add(std::holds_alternative<Product>(state.order_dialog->target) ? product_dialog : selection_dialog).value();
-}
-
-}  // namespace
-
 void draw_frame(AppState& state, Toolkit& toolkit, const Area& root, const ActionHandler& handle) {
-  guard_double_click(scene_of(state));
+  guard_double_click();
   const Rect window = root.rect;
   paint_rect(root, window, WINDOW_FILL);
   ActionSlot slot;

@@ -120,9 +120,18 @@ int UiHarness::code_of(ImGuiKey key) const {
   return ImGui::GetIO().KeyMap[key];
 }
 
-void UiHarness::move_pointer(ImVec2 position) { push({ui::InputEvent::move, 0, position.x, position.y}); }
-void UiHarness::pointer_leaves() { input_.pointer_left(); }
-void UiHarness::pointer_returns(ImVec2 position) { input_.pointer_entered(position.x, position.y); }
+void UiHarness::move_pointer(ImVec2 position) {
+  system_pointer_ = position;
+  push({ui::InputEvent::move, 0, position.x, position.y});
+}
+void UiHarness::pointer_leaves() {
+  system_pointer_ = ImVec2(-1, -1);  // anywhere outside
+  input_.pointer_left();
+}
+void UiHarness::pointer_returns(ImVec2 position) {
+  system_pointer_ = position;
+  input_.pointer_entered();
+}
 void UiHarness::pointer_down() { push({ui::InputEvent::press, ui::mouse_code(0)}); }
 void UiHarness::pointer_up() { push({ui::InputEvent::release, ui::mouse_code(0)}); }
 void UiHarness::wheel(float notches) { push({ui::InputEvent::wheel, 0, 0, notches}); }

@@ -14,6 +14,7 @@
 #include <imgui.h>
 
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -105,8 +106,9 @@ class UiHarness {
   // Pointer input for the following frames, queued as the window queues it.
   void move_pointer(ImVec2 position);
   // The pointer leaving the window, and coming back into it at `position`, as
-  // the window system reports them: a return to the pixel it left from comes
-  // with no move of its own.
+  // the window system reports them: word that it entered, with no position,
+  // and no move when it comes back to the pixel it left from. Where it is, the
+  // feed asks the window system, as the window asks GLFW.
   void pointer_leaves();
   void pointer_returns(ImVec2 position);
   void pointer_down();
@@ -170,7 +172,9 @@ class UiHarness {
   int code_of(ImGuiKey key) const;
 
   HarnessToolkit toolkit_;
-  ui::InputFeed input_;
+  // Where the window system has the pointer: the last move, or where it came back.
+  ImVec2 system_pointer_{-FLT_MAX, -FLT_MAX};
+  ui::InputFeed input_{[this] { return system_pointer_; }};
   std::string clipboard_;
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
