@@ -144,3 +144,52 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+ui::DrawnItem drawn_text(std::string text, std::string shown, bool cut, ui::Rect rect, float width,
+                         ui::Colour colour = ui::DARK_TEXT) {
+  ui::DrawnItem d;
+  d.kind = ui::Paint::text;
+  d.rect = rect;
+  d.box = ui::Rect::from_size(rect.x0, rect.y0, width, 17);
+  d.colour = colour;
+  d.size = 14;
+  d.text = std::move(text);
+  d.shown = std::move(shown);
+  d.cut = cut;
+  return d;
+}
+
+// The rules every frame keeps, each broken once in a frame made by hand.
+TEST(FrameRules, ATextPastItsRectOrUnlikeItsRecordAndAColourOffThePaletteAreNamed) {
+  UiHarness ui;  // a context for the display scale
+  const ui::Rect rect{100.4f, 10, 300.6f, 30};
+  struct Case {
+    const char* name;
+    ui::DrawnItem item;
+    bool fault;
+  };
+  const ui::Colour faded_accent{ui::ACCENT.r, ui::ACCENT.g, ui::ACCENT.b, 153};
+  const Case cases[] = {
+      {"fits", drawn_text("Открыть", "Открыть", false, rect, 200), false},
+      {"the last pixel column still the rect's", drawn_text("Открыть", "Открыть", false, rect, 200.5f), false},
+      {"drawn whole past its rect", drawn_text("Открыть", "Открыть", false, rect, 201.2f), true},
+      {"cut but still too wide", drawn_text("Открыть всё", "Открыть…", true, rect, 230), true},
+      {"cut and fitting", drawn_text("Открыть всё", "Открыть…", true, rect, 150), false},
+      {"uncut but drawn shorter", drawn_text("Открыть всё", "Открыть…", false, rect, 150), true},
+      {"the toolkit's blue", drawn_text("Открыть", "Открыть", false, rect, 100, ui::rgb(0x4296fa)), true},
+      {"a hover tint", drawn_text("Открыть", "Открыть", false, rect, 100, ui::hover_fill(ui::WHITE)), false},
+      {"a faded accent", drawn_text("Открыть", "Открыть", false, rect, 100, faded_accent), false},
+  };
+  for (const Case& c : cases) {
+    ui::SemanticTree tree;
+    tree.add_drawn(c.item, false);
+    const auto faults = frame_faults(tree, nullptr);
+    EXPECT_EQ(faults.size(), c.fault ? 1u : 0u) << c.name << (faults.empty() ? "" : ": " + faults.front());
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
