@@ -5,6 +5,7 @@
 // the back end's scissor rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,10 +72,14 @@ TEST(PixelClip, AClipShowsThePixelsWhoseCentresLieInsideItsBoxAndAnEmptyOneNothi
       ASSERT_FALSE(shown.empty());
       for (const PixelRect& p : shown) {
         EXPECT_TRUE(allowed.holds(p)) << describe(p) << " shows beyond " << describe(allowed);
-        if (allowed.empty()) EXPECT_TRUE(p.empty()) << describe(p) << " shows for an empty clip";
+        if (allowed.empty()) {
+          EXPECT_TRUE(p.empty()) << describe(p) << " shows for an empty clip";
+        }
       }
       // The box's pixels show whole: the clip cuts off nothing inside it.
-      if (!allowed.empty()) EXPECT_TRUE(std::find(shown.begin(), shown.end(), allowed) != shown.end());
+      if (!allowed.empty()) {
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), allowed) != shown.end());
+      }
     }
   }
 }
