@@ -79,7 +79,10 @@ Area begin_scroll_area(const Area& area, Rect rect, ImGuiID id_salt) {
   ImGuiWindow* child = window();
   Area out = area;
   out.rect = rect;
-  out.clip = intersect(area.clip, rect_of(child->ClipRect));
+  // ImGui keeps a child window on whole points, up to a point above and left
+  // of the rect: what scrolls is clipped to the window as placed, so a row's
+  // ring at its left edge shows whole and nothing shows past the window.
+  out.clip = intersect(area.window_clip, rect_of(child->ClipRect));
   out.window_clip = out.clip;
   out.id = child->ID;
   SemanticNode node;

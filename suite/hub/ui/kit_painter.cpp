@@ -10,6 +10,7 @@
 #include "ui/glyphs.h"
 #include "ui/kit_parts.h"
 #include "ui/outline.h"
+#include "ui/pixels.h"
 
 namespace vantorel::ui {
 
@@ -18,9 +19,7 @@ using namespace parts;
 void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::string_view program_id,
                         float angle) {
   if (texture == nullptr) return;
-  const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1;
-  auto snap = [ppp](float v) { return std::round(v * ppp) / ppp; };
-  const Rect r{snap(rect.x0), snap(rect.y0), snap(rect.x1), snap(rect.y1)};
+  const Rect r = pixels::snapped(rect, pixels::current().scale);
   const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
   // y grows downwards, so a positive angle turns clockwise on screen.
   const float c = std::cos(angle), s = std::sin(angle);
@@ -105,7 +104,7 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSt
   window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
   const Rect box = Rect::from_size(top_left.x, top_left.y, extent.x, extent.y);
-  record_text(text, text, box, box, size, bold, colour.packed());
+  record_text(text, {std::string(text), false}, box, box, size, bold, colour.packed());
   label_response(area, box, Role::label, text);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ui/context_memory.h"
 #include "ui/outline.h"
+#include "ui/pixels.h"
 #include "ui/glyphs.h"
 
 namespace vantorel::ui::parts {
@@ -22,10 +23,8 @@ ImGuiID automatic_id(std::string_view caption) {
 }
 
 void push_clip(Rect clip) {
-  const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
-  const float sx = scale.x > 0 ? scale.x : 1, sy = scale.y > 0 ? scale.y : 1;
-  ImGui::PushClipRect(ImVec2(std::floor(clip.x0 * sx) / sx, std::floor(clip.y0 * sy) / sy),
-                      ImVec2(std::ceil(clip.x1 * sx) / sx, std::ceil(clip.y1 * sy) / sy), false);
+  const Rect shown = pixels::clip_for(clip, pixels::current());
+  ImGui::PushClipRect(min_of(shown), max_of(shown), false);
 }
 
 bool pointer_over(const Area& area, Rect rect) {
@@ -55,8 +54,8 @@ void fill_rect(Rect rect, ImU32 colour, float radius, bool owned) {
 
 bool bold_face_pushed() { return ImGui::GetFont() == font(ImGui::GetFontSize(), true); }
 
-void record_text(std::string_view text, std::string_view shown, Rect in, Rect box, float size, bool bold,
-                 ImU32 colour) {
+void record_text(std::string_view text, const Shown& shown, Rect in, Rect box, float size, bool bold, ImU32 colour,
+                 Overflow overflow) {
   DrawnItem item;
   item.kind = Paint::text;
   item.rect = in;
@@ -64,9 +63,10 @@ void record_text(std::string_view text, std::string_view shown, Rect in, Rect bo
   item.colour = colour_of(colour);
   item.size = size;
   item.bold = bold;
-  item.cut = shown != text;
+  item.cut = shown.cut;
+  item.scrolls = overflow == Overflow::scrolls;
   item.text = std::string(text);
-  item.shown = std::string(shown);
+  item.shown = shown.text;
   record_drawn(std::move(item), true);
 }
 

@@ -40,9 +40,10 @@ inline Rect grow(Rect r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.
 inline const char* begin_of(std::string_view s) { return s.data(); }
 inline const char* end_of(std::string_view s) { return s.data() + s.size(); }
 
-// Pushes `clip` widened to whole pixels: the renderer truncates a scissor's
-// fractional edges, which would cut off the last pixel column of what is
-// painted flush with the clip (a frame's right border).
+// Pushes a clip that shows exactly the pixels whose centres lie inside `clip`
+// (none for an empty one), the pixels the rasteriser gives a shape filling it:
+// a frame's border painted flush with the clip shows whole, and nothing shows
+// past it.
 void push_clip(Rect clip);
 
 // Paints and clips inside the area (or a clip rect) for as long as it lives.
@@ -114,15 +115,26 @@ void fill_rect(Rect rect, ImU32 colour, float radius, bool owned = true);
 // Whether the face ImGui draws its own texts in now is the bold one.
 bool bold_face_pushed();
 
-// Records a text the routine painted: `shown` what it drew of it (the text
-// itself, or a prefix ending in an ellipsis), `in` the rect it was placed
-// in, `box` where its glyphs went.
-void record_text(std::string_view text, std::string_view shown, Rect in, Rect box, float size, bool bold,
-                 ImU32 colour);
+// What a routine drew of a text: the string it handed to ImGui, and whether
+// it decided to cut the text's end off (the string then ends in "…").
+struct Shown {
+  std::string text;
+  bool cut = false;
+};
+
+// How a text may meet its rect: one that fits or is cut (single-line and
+// wrapped labels, captions), or one that scrolls inside it (a field's text).
+enum class Overflow { fits_or_cut, scrolls };
+
+// Records a text the routine painted: `shown` what it drew of it and whether
+// it cut it, `in` the rect it was placed in, `box` where its glyphs went as
+// measured (not cut at the rect, so a record shows a text that spills).
+void record_text(std::string_view text, const Shown& shown, Rect in, Rect box, float size, bool bold, ImU32 colour,
+                 Overflow overflow = Overflow::fits_or_cut);
 
 // `text` as one line `width` points wide shows it: the text itself when it
 // fits, else cut at its end with an ellipsis (the ellipsis within the width).
-std::string fit_line(ImFont* face, float size, std::string_view text, float width);
+Shown fit_line(ImFont* face, float size, std::string_view text, float width);
 // `line` cut at its end until it and an ellipsis fit `width`, with the ellipsis.
 std::string with_ellipsis(ImFont* face, float size, std::string line, float width);
 

@@ -25,16 +25,16 @@ void draw_label_text(const Area& area, Rect rect, std::string_view text, float s
   note_drawn_text(text);
   ImFont* face = font(size, bold);
   const std::string_view first_line = text.substr(0, text.find_first_of("\r\n"));
-  const std::string shown = first_line.size() < text.size()
-                                ? with_ellipsis(face, size, std::string(first_line), rect.width())
-                                : fit_line(face, size, text, rect.width());
+  const Shown shown = first_line.size() < text.size()
+                          ? Shown{with_ellipsis(face, size, std::string(first_line), rect.width()), true}
+                          : fit_line(face, size, text, rect.width());
   const Area child = child_ui_at(area, rect);
   const Clip clip(child);
-  const ImVec2 extent = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(shown), end_of(shown));
+  const std::string& drawn = shown.text;
+  const ImVec2 extent = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(drawn), end_of(drawn));
   const float y = std::round(rect.y0 + (rect.height() - extent.y) / 2);
-  window()->DrawList->AddText(face, size, ImVec2(rect.x0, y), colour.packed(), begin_of(shown), end_of(shown));
-  record_text(text, shown, rect, Rect{rect.x0, y, std::min(rect.x0 + extent.x, rect.x1), y + extent.y}, size, bold,
-              colour.packed());
+  window()->DrawList->AddText(face, size, ImVec2(rect.x0, y), colour.packed(), begin_of(drawn), end_of(drawn));
+  record_text(text, shown, rect, Rect::from_size(rect.x0, y, extent.x, extent.y), size, bold, colour.packed());
 }
 
 // The lines of `text` wrapped at `wrap` points as ImGui wraps them (at blanks,
@@ -80,9 +80,9 @@ std::string with_ellipsis(ImFont* face, float size, std::string line, float widt
   return line + "…";
 }
 
-std::string fit_line(ImFont* face, float size, std::string_view text, float width) {
-  if (face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x <= width) return std::string(text);
-  return with_ellipsis(face, size, std::string(text), width);
+Shown fit_line(ImFont* face, float size, std::string_view text, float width) {
+  if (face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x <= width) return {std::string(text), false};
+  return {with_ellipsis(face, size, std::string(text), width), true};
 }
 
 }  // namespace parts
@@ -126,8 +126,8 @@ Response wrapped_text_in_rect(const Area& area, Rect rect, std::string_view text
     }
     // Wrapped lines lose the blanks they broke at: the record keeps the text
     // itself unless its end was cut.
-    record_text(text, cut ? std::string_view(shown) : text, rect,
-                Rect{rect.x0, top, rect.x0 + std::min(widest, wrap), top + height}, size, bold, colour.packed());
+    record_text(text, {cut ? shown : std::string(text), cut}, rect, Rect{rect.x0, top, rect.x0 + widest, top + height},
+                size, bold, colour.packed());
   }
   const Response r = label_response(area, rect, Role::label, text);
   if (cut) hover_text(r, text);

@@ -105,7 +105,7 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Butto
     const ImVec2 at(std::round(rect.x0 + (rect.width() - extent.x) / 2),
                     std::round(rect.y0 + (rect.height() - extent.y) / 2));
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, faded(text_colour), begin_of(text), end_of(text));
-    record_text(text, text, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true,
+    record_text(text, {std::string(text), false}, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true,
                 faded(text_colour));
   }
   if (r.focused) imgui186::paint_focus_ring(area, rect);
@@ -181,9 +181,8 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
     }
     const float shown_width = ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size(), false).x;
     // A text longer than the field scrolls inside it; nothing is cut off.
-    record_text(shown, shown, inner,
-                Rect::from_size(text_at.x, text_at.y, std::min(shown_width, inner.width()), line), kFieldTextSize,
-                false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text));
+    record_text(shown, {shown, false}, inner, Rect::from_size(text_at.x, text_at.y, shown_width, line), kFieldTextSize,
+                false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text), Overflow::scrolls);
   }
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
@@ -235,7 +234,8 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
   }
   const ImVec2 caption_at(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::RenderText(caption_at, begin_of(caption), end_of(caption), false);
-  record_text(caption, caption, rect, Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
+  record_text(caption, {std::string(caption), false}, rect,
+              Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
               bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text));
   if (r.focused) imgui186::paint_focus_ring(area, square);
   SemanticNode& node = record_widget(Role::check_box, caption, r, disabled);
@@ -253,7 +253,7 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   if (area.disabled) ImGui::BeginDisabled(true);
   const Area child = child_ui_at(area, rect);
   note_drawn_text(shown);
-  ImGui::PushClipRect(min_of(child.clip), max_of(child.clip), false);
+  push_clip(child.clip);
   ImGui::SetCursorScreenPos(min_of(rect));
   ImGui::SetNextItemWidth(at_least_one(rect.width()));
   // No font is pushed around BeginCombo: popping it after the menu window
@@ -271,6 +271,16 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, max_menu_height), size_menu, &menu_size);
   const std::string label = "###" + std::string(id_salt);
   const ImGuiID id = ImGui::GetID(label.c_str());
+  // ImGui counts a box the keyboard reached as hovered. Like a white button,
+  // the box takes its hover tint from the pointer alone (the keyboard's mark
+  // is the ring), and its arrow button stays lit while the menu is open.
+  const bool box_hovered = pointer_over(area, rect) && !disabled;
+  const bool menu_open = ImGui::IsPopupOpen(id, ImGuiPopupFlags_None);
+  const ImVec4 frame_fill = ImGui::GetStyleColorVec4(box_hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg);
+  const ImVec4 arrow_fill =
+      ImGui::GetStyleColorVec4(box_hovered || menu_open ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, frame_fill);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, arrow_fill);
   ImDrawList* box_draw = window()->DrawList;
   const float pad_x = ImGui::GetStyle().FramePadding.x;
   const float frame_height = ImGui::GetFrameHeight();
@@ -279,16 +289,14 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
   const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
   if (!open) ImGui::PopItemFlag();
-  ImGui::PopStyleColor(2);
+  ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();
   const bool focused = imgui186::has_keyboard_focus(id);
-  bool box_hovered = false;
   {
     ImGuiWindow* box_window = open ? window()->ParentWindow : window();
     ImGuiWindow* current = ctx().CurrentWindow;
     ctx().CurrentWindow = box_window;  // the outline belongs to the box, under the open menu
     const Rect frame = Rect::from_size(rect.x0, rect.y0, at_least_one(rect.width()), frame_height);
-    box_hovered = pointer_over(area, rect) && !disabled;
     if (box_hovered || open) {
       paint_state_outline(frame, ImGui::GetStyle().FrameRounding);
     } else {
@@ -300,11 +308,12 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
     const ImVec4 clip(rect.x0 + pad_x, rect.y0, std::max(rect.x0 + pad_x, rect.x1 - frame_height), rect.y1);
     const ImVec2 at(rect.x0 + pad_x, std::round(rect.y0 + (rect.height() - text_height) / 2));
     // Cut before the arrow, with an ellipsis.
-    const std::string drawn = fit_line(face, size, shown, clip.z - at.x);
-    box_draw->AddText(face, size, at, ImGui::GetColorU32(colour.packed()), begin_of(drawn), end_of(drawn), 0, &clip);
-    const float shown_width = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(drawn), end_of(drawn)).x;
-    record_text(shown, drawn, rect, Rect{at.x, at.y, std::min(at.x + shown_width, clip.z), at.y + text_height}, size,
-                bold, ImGui::GetColorU32(colour.packed()));
+    const Shown drawn = fit_line(face, size, shown, clip.z - at.x);
+    const std::string& line = drawn.text;
+    box_draw->AddText(face, size, at, ImGui::GetColorU32(colour.packed()), begin_of(line), end_of(line), 0, &clip);
+    const float shown_width = face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(line), end_of(line)).x;
+    record_text(shown, drawn, rect, Rect::from_size(at.x, at.y, shown_width, text_height), size, bold,
+                ImGui::GetColorU32(colour.packed()));
     ctx().CurrentWindow = current;
   }
   Response r;
@@ -368,13 +377,13 @@ Response selectable(Area& area, std::string_view text, RowState state) {
   r.rect = rect_of(ctx().LastItemData.Rect);
   const Rect text_rect{r.rect.x0 + 8, r.rect.y0, r.rect.x1 - 8, r.rect.y1};
   {
-    const std::string drawn = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, text_rect.width());
-    const ImVec2 extent = ImGui::CalcTextSize(begin_of(drawn), end_of(drawn), false);
+    const Shown drawn = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, text_rect.width());
+    const std::string& line = drawn.text;
+    const ImVec2 extent = ImGui::CalcTextSize(begin_of(line), end_of(line), false);
     const float y = text_rect.y0 + (text_rect.height() - extent.y) / 2;
     window()->DrawList->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(text_rect.x0, y),
-                                ImGui::GetColorU32(ImGuiCol_Text), begin_of(drawn), end_of(drawn));
-    record_text(text, drawn, text_rect,
-                Rect{text_rect.x0, y, std::min(text_rect.x0 + extent.x, text_rect.x1), y + extent.y},
+                                ImGui::GetColorU32(ImGuiCol_Text), begin_of(line), end_of(line));
+    record_text(text, drawn, text_rect, Rect::from_size(text_rect.x0, y, extent.x, extent.y),
                 ImGui::GetFontSize(), bold_face_pushed(),
                 ImGui::GetColorU32(disabled ? ImGuiCol_TextDisabled : ImGuiCol_Text));
   }
@@ -420,7 +429,7 @@ Response progress_bar(const Area& area, Rect rect, float fraction, std::string_v
   const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
   draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
   draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
-  record_text(text, text, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
+  record_text(text, {std::string(text), false}, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
               ImGui::GetColorU32((f >= 1 ? WHITE : DARK_TEXT).packed()));
   SemanticNode node;
   node.role = Role::progress_bar;

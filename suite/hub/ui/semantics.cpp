@@ -1,11 +1,9 @@
 #include "ui/semantics.h"
 
-#include <imgui_internal.h>
-
-#include <cmath>
 #include <utility>
 
 #include "ui/context_memory.h"
+#include "ui/pixels.h"
 
 namespace vantorel::ui {
 namespace {
@@ -110,27 +108,8 @@ SemanticNode& record_node(SemanticNode node) { return tree_of_current_frame().ad
 
 SemanticNode* node_of(ImGuiID id) { return tree_of_current_frame().find_id(id); }
 
-Rect scissor_of(Rect clip) {
-  const ImGuiIO& io = ImGui::GetIO();
-  const float sx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;
-  const float sy = io.DisplayFramebufferScale.y > 0 ? io.DisplayFramebufferScale.y : 1;
-  const auto fb_height = static_cast<int>(io.DisplaySize.y * sy);
-  // glScissor((int)min.x, (int)(fb_height - max.y), (int)(max.x - min.x), (int)(max.y - min.y)).
-  const int x = static_cast<int>(clip.x0 * sx);
-  const int w = static_cast<int>((clip.x1 - clip.x0) * sx);
-  const int y_up = static_cast<int>(static_cast<float>(fb_height) - clip.y1 * sy);
-  const int h = static_cast<int>((clip.y1 - clip.y0) * sy);
-  const float bottom = static_cast<float>(fb_height - y_up);
-  return Rect{static_cast<float>(x) / sx, (bottom - static_cast<float>(h)) / sy, static_cast<float>(x + w) / sx,
-              bottom / sy};
-}
-
 void record_drawn(DrawnItem item, bool owned) {
-  if (const ImGuiContext* g = ImGui::GetCurrentContext(); g != nullptr && g->CurrentWindow != nullptr) {
-    const ImDrawList* draw = g->CurrentWindow->DrawList;
-    const ImVec2 min = draw->GetClipRectMin(), max = draw->GetClipRectMax();
-    item.clip = scissor_of(Rect{min.x, min.y, max.x, max.y});
-  }
+  item.clip = pixels::in_points(pixels::shown_now(), pixels::current().scale);
   tree_of_current_frame().add_drawn(std::move(item), owned);
 }
 

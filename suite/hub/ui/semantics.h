@@ -66,18 +66,20 @@ struct DrawnItem {
   // edge (the band runs `width` points inwards from it); line: from (x0, y0)
   // to (x1, y1); spinner: the square it turns in.
   Rect rect;
-  // text: where its glyphs went (top-left, measured extent, cut at the rect).
+  // text: where its glyphs went (top-left and the measured extent of what
+  // was drawn, even where that runs past the rect).
   Rect box;
   Colour colour;
   float width = 0;   // outline and line: stroke width
   float radius = 0;  // fill and outline: how far its outer corners are rounded
   float size = 0;    // text: font size in points
   bool bold = false;
-  bool cut = false;  // text: its end was cut off with an ellipsis
+  bool cut = false;  // text: the routine cut its end off (with an ellipsis)
+  bool scrolls = false;  // text: it scrolls inside its rect (a field's text), never cut
   std::string text;  // text: the whole text (a masked field: its bullets)
-  std::string shown;  // text: what was drawn of it, ending in "…" when cut
-  // Where the renderer lets it show: the clip rectangle in force when it was
-  // painted, cut to whole pixels the way the renderer sets its scissor.
+  std::string shown;  // text: the string drawn, ending in "…" when cut
+  // Where the renderer lets it show: the pixels of the scissor in force when
+  // it was painted (ui/pixels.h), in points. Empty: nothing of it shows.
   Rect clip;
   int node = -1;     // index of the node it belongs to; -1 for bare painter shapes
 };
@@ -129,9 +131,5 @@ SemanticNode* node_of(ImGuiID id);
 // For the kit's painting: records what was painted (see DrawnItem), with the
 // clip of the current window's painter.
 void record_drawn(DrawnItem item, bool owned = true);
-
-// The part of `clip` the renderer shows: the OpenGL backend truncates the
-// scissor's left and bottom edges and its size to whole pixels.
-Rect scissor_of(Rect clip);
 
 }  // namespace vantorel::ui

@@ -12,6 +12,7 @@
 #include "screen_fixture.h"
 #include "ui/kit.h"
 #include "ui/palette.h"
+#include "ui/pixels.h"
 
 namespace vantorel::testing {
 namespace {
@@ -24,8 +25,10 @@ bool near(Rect a, Rect b) {
   return std::fabs(a.x0 - b.x0) < 0.02f && std::fabs(a.y0 - b.y0) < 0.02f && std::fabs(a.x1 - b.x1) < 0.02f &&
          std::fabs(a.y1 - b.y1) < 0.02f;
 }
-bool inside(Rect inner, Rect outer) {
-  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+// Every pixel of the shape (those whose centres lie inside it) is one the clip lets show.
+bool shows_whole(Rect shape, Rect clip) {
+  const ImVec2 scale = ui::pixels::current().scale;
+  return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
 }
 std::string describe(Rect r) {
   return "(" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ")-(" + std::to_string(r.x1) + ", " +
@@ -55,7 +58,7 @@ std::string ring_fault(const ui::SemanticTree& tree, const ui::SemanticNode& n) 
     for (const ui::DrawnItem& d : tree.drawn()) {
       if (d.kind != ui::Paint::outline || d.colour != ui::ACCENT || std::fabs(d.width - 2) > 0.01f) continue;
       if (!near(d.rect, want)) continue;
-      if (inside(d.rect, d.clip)) return "";
+      if (shows_whole(d.rect, d.clip)) return "";
       return "ring " + describe(d.rect) + " cut by its clip " + describe(d.clip);
     }
   }

@@ -13,6 +13,7 @@
 #include "install/progress.h"
 #include "main/channel.h"
 #include "ui/focus.h"
+#include "ui/pixels.h"
 #include "ui/selection/status_box.h"
 #include "ui_harness.h"
 
@@ -59,6 +60,9 @@ struct Form {
     ui::end_root_area();
   }
 };
+
+// The display scales of laptops and desktops: pixels per point.
+constexpr float kDisplayScales[] = {1, 1.25f, 1.5f, 1.75f, 2};
 
 std::string focused_label(const UiHarness& ui) {
   for (const ui::SemanticNode& n : ui.semantics().nodes()) {
@@ -389,34 +393,42 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
   }
 }
 
-bool inside(Rect inner, Rect outer) {
-  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+// Every pixel of the shape (those whose centres lie inside it, as the
+// rasteriser fills it) is one the clip lets show.
+bool shows_whole(Rect shape, Rect clip) {
+  const ImVec2 scale = ui::pixels::current().scale;
+  return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
 }
 
 // The content column starts and ends between pixels (1110 points wide, the
 // status box spans 249.75 to 1065.6): the bar's frame still shows whole, its
-// right border included, where the renderer cuts its clip to whole pixels.
+// right border included, at every usual display scale.
 TEST(KitStatusBoxTest, TheProgressBarsFrameShowsWholeBetweenPixels) {
-  UiHarness ui;
-  AppState state = signed_out_state();
-  auto [sender, receiver] = make_channel<WorkerResult>();
-  state.operation = Operation{std::move(receiver), "Скачиваем и проверяем программу…", std::nullopt};
-  state.operation->progress = InstallTracking{"paint", new_progress(), 10'485'760};
-  const Rect box{249.75f, 266.3f, 1065.6f, 306.3f};
-  ui.frame([&] {
-    const ui::Area root = ui::begin_root_area(ui.toolkit());
-    ui::draw_status_box(root, box, state);
-    ui::end_root_area();
-  });
-  const ui::SemanticNode& bar = *ui.semantics().all(Role::progress_bar).at(0);
-  int borders = 0;
-  for (const ui::DrawnItem* d : ui.semantics().drawn_for(bar)) {
-    if (d->kind != ui::Paint::outline) continue;
-    ++borders;
-    EXPECT_EQ(d->rect, bar.rect);
-    EXPECT_TRUE(inside(d->rect, d->clip)) << d->clip.x0 << ".." << d->clip.x1 << ", " << d->clip.y0 << ".." << d->clip.y1;
+  for (const float scale : kDisplayScales) {
+    SCOPED_TRACE(scale);
+    UiHarness ui;
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(scale, scale);
+    AppState state = signed_out_state();
+    auto [sender, receiver] = make_channel<WorkerResult>();
+    state.operation = Operation{std::move(receiver), "Скачиваем и проверяем программу…", std::nullopt};
+    state.operation->progress = InstallTracking{"paint", new_progress(), 10'485'760};
+    const Rect box{249.75f, 266.3f, 1065.6f, 306.3f};
+    ui.frame([&] {
+      const ui::Area root = ui::begin_root_area(ui.toolkit());
+      ui::draw_status_box(root, box, state);
+      ui::end_root_area();
+    });
+    const ui::SemanticNode& bar = *ui.semantics().all(Role::progress_bar).at(0);
+    int borders = 0;
+    for (const ui::DrawnItem* d : ui.semantics().drawn_for(bar)) {
+      if (d->kind != ui::Paint::outline) continue;
+      ++borders;
+      EXPECT_EQ(d->rect, bar.rect);
+      EXPECT_TRUE(shows_whole(d->rect, d->clip))
+          << d->clip.x0 << ".." << d->clip.x1 << ", " << d->clip.y0 << ".." << d->clip.y1;
+    }
+    EXPECT_EQ(borders, 1);
   }
-  EXPECT_EQ(borders, 1);
 }
 
 TEST(KitBrandTest, GradientIsOneMeshWithCornerColoursInOrderSplitAlongTheOtherDiagonal) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "main/app_state.h"
@@ -100,11 +101,12 @@ float add_section(Table& t, float W, int page, float X) {
 
 // One program row at the top `T` of a list whose rows are `W` wide.
 void add_row(Table& t, float L, float T, float W, const std::string& title, const std::string& subtitle,
-             const std::string& status, const std::string& button) {
+             const std::string& status, const std::string& button, std::optional<bool> subtitle_cut = std::nullopt) {
   const float C = W > 685 ? 147 : 113;
   const float right = L + 59 + std::max(W - 196 - C, 1.0f);
   t.push_back(text("Vantorel " + title, Rect{L + 59, T + 12, right, T + 36}, 15, true, ui::DARK_TEXT));
   t.push_back(text(subtitle, Rect{L + 59, T + 36, right, T + 58}, 12.5f, false, ui::MUTED_TEXT));
+  t.back().cut = subtitle_cut;
   const float sl = L + W - 124 - C;
   if (!status.empty()) t.push_back(text(status, Rect{sl, T + 19, sl + std::max(C - 6, 1.0f), T + 53}, 12.5f, false, ui::SUCCESS));
   const Rect b{L + W - 124, T + 18, L + W - 3, T + 53};
@@ -154,8 +156,12 @@ TEST(MainWindowTable, LibraryWithAnInfoStatusAndOneInstalledProgram) {
     }
     const float top = add_list(t, size.x, X + 42);
     const float row_width = rows_width(c);
-    add_row(t, std::floor(c.S), top, row_width, products[0].name, products[0].description, "Версия 1.2.0", "Открыть");
-    add_row(t, std::floor(c.S), top + 72, row_width, products[1].name, products[1].description, "По подписке", "Нет сборки");
+    // At 840 x 584 the rows are too narrow for either description: each is
+    // cut with "…"; at the default size both show whole.
+    const bool cut = size.x < 1110;
+    add_row(t, std::floor(c.S), top, row_width, products[0].name, products[0].description, "Версия 1.2.0", "Открыть", cut);
+    add_row(t, std::floor(c.S), top + 72, row_width, products[1].name, products[1].description, "По подписке", "Нет сборки",
+            cut);
     EXPECT_SHOWS(f.semantics(), t, "library at " + at(size));
   }
 }

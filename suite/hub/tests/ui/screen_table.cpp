@@ -1,6 +1,11 @@
 #include "screen_table.h"
 
+#include "ui/kit_widgets.h"
+#include "ui/pixels.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -93,7 +98,82 @@ bool drawn_as_recorded(const ui::DrawnItem& d) {
   return prefix.size() < whole.size() && whole.starts_with(prefix);
 }
 
+// Whether a text lies within its rect across: every pixel column its glyphs
+// cover is one of the rect's, so a clip on the rect slices none of them.
+bool fits(const ui::DrawnItem& d) {
+  if (d.scrolls) return true;
+  const ImVec2 scale = ui::pixels::current().scale;
+  const ui::pixels::PixelRect rect = ui::pixels::centres_inside(ui::Rect{d.rect.x0, 0, d.rect.x1, 1}, scale);
+  return rect.holds(ui::pixels::centres_inside(ui::Rect{d.box.x0, 0, d.box.x1, 1}, scale));
+}
+
+// The colours a frame may draw: the palette and the hover tint of each.
+const std::vector<ui::Colour>& allowed_colours() {
+  static const std::vector<ui::Colour> colours = [] {
+    const ui::Colour palette[] = {ui::DARK_TEXT,      ui::MUTED_TEXT,      ui::ACCENT,          ui::LIGHT_TINT,
+                                  ui::SUCCESS,        ui::SECONDARY_FILL,  ui::SELECTION_FILL,  ui::SEPARATOR,
+                                  ui::FIELD_BORDER,   ui::BUTTON_BORDER,   ui::WINDOW_FILL,     ui::WHITE,
+                                  ui::BRAND_TOP_LEFT, ui::BRAND_TOP_RIGHT, ui::BRAND_BOTTOM_LEFT, ui::BRAND_BOTTOM_RIGHT};
+    std::vector<ui::Colour> out;
+    for (const ui::Colour c : palette) {
+      out.push_back(c);
+      out.push_back(ui::hover_fill(c));
+    }
+    return out;
+  }();
+  return colours;
+}
+
+// The alpha of an opaque colour under the toolkit's disabled fade.
+std::uint8_t faded_alpha() {
+  const ImVec4 faded(1, 1, 1, ImGui::GetStyle().DisabledAlpha);
+  return static_cast<std::uint8_t>(ImGui::ColorConvertFloat4ToU32(faded) >> IM_COL32_A_SHIFT);
+}
+
+// Whether `c` is an allowed colour, opaque or faded (or, for a vertex, the
+// transparent edge of an anti-aliased shape).
+bool allowed(ui::Colour c, bool vertex) {
+  const bool alpha_ok = c.a == 255 || c.a == faded_alpha() || (vertex && c.a == 0);
+  const ui::Colour opaque{c.r, c.g, c.b, 255};
+  return alpha_ok && std::find(allowed_colours().begin(), allowed_colours().end(), opaque) != allowed_colours().end();
+}
+
+ui::Colour colour_of_vertex(ImU32 col) {
+  return {static_cast<std::uint8_t>(col >> IM_COL32_R_SHIFT), static_cast<std::uint8_t>(col >> IM_COL32_G_SHIFT),
+          static_cast<std::uint8_t>(col >> IM_COL32_B_SHIFT), static_cast<std::uint8_t>(col >> IM_COL32_A_SHIFT)};
+}
+
 }  // namespace
+
+std::vector<std::string> frame_faults(const ui::SemanticTree& frame, const ImDrawData* draw) {
+  std::vector<std::string> faults;
+  for (const ui::DrawnItem& d : frame.drawn()) {
+    if (d.kind == Paint::text && !drawn_as_recorded(d)) {
+      faults.push_back("\"" + d.text + "\" drawn as \"" + d.shown + "\"" + (d.cut ? " (cut)" : ""));
+    }
+    if (d.kind == Paint::text && !fits(d)) {
+      faults.push_back("\"" + d.shown + "\" drawn " + describe(d.box) + ", past its rect " + describe(d.rect) +
+                       (d.cut ? " though cut" : " and not cut"));
+    }
+    if (!allowed(d.colour, false)) faults.push_back("colour outside the palette: " + describe(d));
+  }
+  if (draw != nullptr) {
+    std::vector<ImU32> seen;
+    for (int l = 0; l < draw->CmdListsCount; ++l) {
+      const ImDrawList& list = *draw->CmdLists[l];
+      for (const ImDrawVert& v : list.VtxBuffer) {
+        if (allowed(colour_of_vertex(v.col), true) || std::find(seen.begin(), seen.end(), v.col) != seen.end()) continue;
+        seen.push_back(v.col);
+        char where[64];
+        std::snprintf(where, sizeof where, " at (%.2f, %.2f)", v.pos.x, v.pos.y);
+        faults.push_back("vertex colour outside the palette: " + describe(colour_of_vertex(v.col)) + " alpha " +
+                         std::to_string(colour_of_vertex(v.col).a) + where + " in " +
+                         (list._OwnerName != nullptr ? list._OwnerName : "a draw list"));
+      }
+    }
+  }
+  return faults;
+}
 
 Expect text(std::string text, ui::Rect rect, float size, bool bold, std::optional<ui::Colour> colour) {
   Expect e;
@@ -160,13 +240,8 @@ void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Col
   if (!caption.empty()) table.push_back(text(caption, rect, 13, true, caption_colour));
 }
 
-std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table) {
-  std::vector<std::string> differences;
-  for (const ui::DrawnItem& d : frame.drawn()) {
-    if (d.kind == Paint::text && !drawn_as_recorded(d)) {
-      differences.push_back("\"" + d.text + "\" drawn as \"" + d.shown + "\"" + (d.cut ? " (cut)" : ""));
-    }
-  }
+std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table, const ImDrawData* draw) {
+  std::vector<std::string> differences = frame_faults(frame, draw);
   for (const Expect& e : table) {
     if (e.absent) {
       for (const ui::DrawnItem& d : frame.drawn()) {

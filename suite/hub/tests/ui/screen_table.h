@@ -4,6 +4,8 @@
 // width. compare_table holds the table against what the drawing kit recorded
 // while painting the last frame (SemanticTree::drawn), so a wrong number,
 // colour or face anywhere in a screen shows up as one named row.
+#include <imgui.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +50,22 @@ using Table = std::vector<Expect>;
 void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Colour fill_colour,
                 ui::Colour caption_colour);
 
+// What any frame of any screen must keep, whatever its table says, one line
+// per fault:
+// - a text's drawn string keeps the cutting rule: an uncut text is drawn
+//   whole, a cut one as a shorter prefix ending in "…";
+// - a text fits the rect it was placed in (the glyphs measured as drawn),
+//   unless it scrolls inside it (a field's text);
+// - every colour is a palette colour or its 9 % hover tint, opaque or at the
+//   toolkit's disabled fade: those of the kit's record, and those of every
+//   vertex of `draw` (ImGui's own parts included), where anti-aliasing also
+//   gives edges a fully transparent alpha.
+std::vector<std::string> frame_faults(const ui::SemanticTree& frame, const ImDrawData* draw);
+
 // One line per row of the table the frame does not show as stated, and one
-// per text of the frame whose drawn string breaks the cutting rule: an
-// uncut text is drawn whole, a cut one as a shorter prefix ending in "…".
-std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table);
+// per fault of frame_faults (with the current context's last draw data).
+std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table,
+                                       const ImDrawData* draw = ImGui::GetDrawData());
 
 }  // namespace vantorel::testing
 
@@ -59,3 +73,8 @@ std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Tabl
 #define EXPECT_SHOWS(frame, table, state_name)                                            \
   for (const std::string& vantorel_difference : ::vantorel::testing::compare_table(frame, table)) \
   ADD_FAILURE() << (state_name) << ": " << vantorel_difference
+
+// Fails once per fault of the current context's last frame, naming the state.
+#define EXPECT_FRAME_KEEPS_THE_RULES(frame, state_name)                                                         \
+  for (const std::string& vantorel_fault : ::vantorel::testing::frame_faults(frame, ImGui::GetDrawData())) \
+  ADD_FAILURE() << (state_name) << ": " << vantorel_fault

@@ -20,8 +20,8 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
   const CaptionedWidget widget(area, rect, text, true);
   const bool disabled = widget.disabled;
   const Area& child = widget.child;
-  const std::string shown = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, rect.width());
-  const ImVec2 extent = ImGui::CalcTextSize(begin_of(shown), end_of(shown), false);
+  const Shown shown = fit_line(ImGui::GetFont(), ImGui::GetFontSize(), text, rect.width());
+  const ImVec2 extent = ImGui::CalcTextSize(begin_of(shown.text), end_of(shown.text), false);
   // The link is its text, placed at the left and centred vertically.
   const Rect text_rect = Rect::from_size(rect.x0, rect.y0 + (rect.height() - extent.y) / 2,
                                          std::min(extent.x, rect.width()), extent.y);
@@ -29,7 +29,7 @@ Response link_button_response(const Area& area, Rect rect, std::string_view text
   ImDrawList* draw = window()->DrawList;
   const ImU32 colour = ImGui::GetColorU32(ACCENT.packed());
   const ImVec2 at(std::round(text_rect.x0), std::round(text_rect.y0));
-  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(shown), end_of(shown));
+  draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, begin_of(shown.text), end_of(shown.text));
   record_text(text, shown, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true, colour);
   if (r.hovered || r.focused) {
     const float y = std::round(at.y + extent.y) - 0.5f;
