@@ -53,7 +53,7 @@ class InputFeed {
 
  private:
   InputQueue queue_;
-  std::vector<ImWchar> carried_text_;
+  std::vector<char32_t> carried_text_;
   std::optional<ImVec2> pointer_;
   bool mouse_down_[ImGuiMouseButton_COUNT] = {};
 };
