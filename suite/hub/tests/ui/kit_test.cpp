@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -379,6 +380,16 @@ TEST(WideCharsTest, EveryCharacterHasItsOwnSlotInTheBasicPlaneAndComesBackAsItWa
   std::set<char32_t> distinct;
   for (const auto& [c, slot] : given) distinct.insert(slot);
   EXPECT_EQ(distinct.size(), given.size());
+  // Pieces of those texts cut anywhere, and stray bytes, come back as they were.
+  std::mt19937 random(23);
+  for (int n = 0; n < 2000; ++n) {
+    std::string bytes;
+    for (int i = 0, pieces = static_cast<int>(random() % 8); i < pieces; ++i) {
+      const std::string& text = texts[random() % texts.size()];
+      bytes += random() % 4 ? text.substr(random() % text.size(), random() % 6) : std::string(1, char(random()));
+    }
+    ASSERT_EQ(slots.from_imgui(slots.to_imgui(bytes)), bytes);
+  }
 }
 
 TEST(WideCharsTest, WhenTheSlotsRunOutANewCharacterBecomesTheReplacementCharacter) {
