@@ -45,8 +45,9 @@ class InputFeed {
 
   // Call between the back end's new frame and ImGui::NewFrame: gives ImGui
   // the next frame's share of the queued input, the buttons as queued (not
-  // as they are now) and the pointer where the queue last saw it. True when
-  // input was handed over or still waits.
+  // as they are now) and the pointer where the queue last saw it, with typed
+  // characters above U+FFFF and the clipboard put through the slots of
+  // imgui186/wide_chars.h. True when input was handed over or still waits.
   bool feed(ImGuiIO& io);
 
   // Call after the frame's drawing: text typed in a frame that asked a field
@@ -61,7 +62,7 @@ class InputFeed {
  private:
   PointerQuery where_is_pointer_;
   InputQueue queue_;
-  std::vector<ImWchar> carried_text_;
+  std::vector<char32_t> carried_text_;
   std::optional<ImVec2> pointer_;
   bool mouse_down_[ImGuiMouseButton_COUNT] = {};
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/glyphs.h"
+#include "ui/imgui186/wide_chars.h"
 #include "ui/imgui186/workarounds.h"
 #include "ui/kit_parts.h"
 #include "ui/outline.h"
@@ -31,8 +32,13 @@ std::uint8_t tint_channel(std::uint8_t target, std::uint8_t channel) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
-// Cuts a field's text at 256 code points, for typing and pasting alike.
-int limit_field_text(ImGuiInputTextCallbackData* data) {
+// Cuts a field's text at 256 code points, for typing and pasting alike, and
+// puts typed wide characters in place (imgui186/wide_chars.h).
+int field_callback(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+    data->EventChar = imgui186::typed_character(data->EventChar);
+    return 0;
+  }
   if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
   const char* text = data->Buf;
   const char* end = data->Buf + data->BufTextLen;
@@ -149,23 +155,26 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   const ImVec2 text_at(inner.x0, inner.y0 + (inner.height() - line) / 2);
   ImGui::SetCursorScreenPos(text_at);
   ImGui::SetNextItemWidth(at_least_one(inner.width()));
-  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackCharFilter;
   if (password) flags |= ImGuiInputTextFlags_Password;
   note_drawn_text(password ? std::string_view("*") : std::string_view(text));
   if (text.empty()) note_drawn_text(hint);
   const std::string hint_text(hint);
+  // ImGui edits the text with its wide characters in slots.
+  std::string edited = imgui186::to_imgui(text);
   // Escape only gives the keyboard up: ImGui would also put back the text the
   // field held when it took focus, losing what was typed.
   if (g.ActiveId == widget && g.InputTextState.ID == widget && key_pressed(Key::escape)) {
-    g.InputTextState.InitialTextA.resize(static_cast<int>(text.size()) + 1);
-    std::copy(text.begin(), text.end(), g.InputTextState.InitialTextA.Data);
-    g.InputTextState.InitialTextA[static_cast<int>(text.size())] = '\0';
+    g.InputTextState.InitialTextA.resize(static_cast<int>(edited.size()) + 1);
+    std::copy(edited.begin(), edited.end(), g.InputTextState.InitialTextA.Data);
+    g.InputTextState.InitialTextA[static_cast<int>(edited.size())] = '\0';
   }
   Response r;
   r.rect = rect;
   ImGui::PushOverrideID(id);
-  r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &text, flags, limit_field_text);
+  r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &edited, flags, field_callback);
   ImGui::PopID();
+  if (r.changed) text = imgui186::from_imgui(edited);
   r.id = ImGui::GetItemID();
   {
     // What the edit shows: the hint while empty (in the style's disabled
@@ -179,7 +188,8 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
       }
       shown = std::move(bullets);
     }
-    const float shown_width = ImGui::CalcTextSize(shown.c_str(), shown.c_str() + shown.size(), false).x;
+    const std::string& drawn = password || hinting ? shown : edited;
+    const float shown_width = ImGui::CalcTextSize(drawn.c_str(), drawn.c_str() + drawn.size(), false).x;
     // A text longer than the field scrolls inside it; nothing is cut off.
     record_text(shown, {shown, false}, inner, Rect::from_size(text_at.x, text_at.y, shown_width, line), kFieldTextSize,
                 false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text), Overflow::scrolls);

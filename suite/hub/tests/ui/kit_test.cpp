@@ -4,7 +4,10 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +15,9 @@
 #include "screen_fixture.h"
 #include "install/progress.h"
 #include "main/channel.h"
+#include "records/unicode.h"
 #include "ui/focus.h"
+#include "ui/imgui186/wide_chars.h"
 #include "ui/pixels.h"
 #include "ui/selection/status_box.h"
 #include "ui_harness.h"
@@ -326,6 +331,169 @@ TEST(KitFieldTest, AChangedKeyIsAnotherFieldThatStartsWithoutFocus) {
   ui.frame(body);
   EXPECT_NE(field.last.id, before);
   EXPECT_FALSE(ui.node(Role::text_field, "Новый пароль").focused);
+}
+
+// ---------------------------------------------------------------- characters above U+FFFF
+
+// The code points of a UTF-8 text (ill-formed bytes as U+FFFD).
+std::u32string code_points(std::string_view utf8) {
+  std::u32string out;
+  while (!utf8.empty()) {
+    char32_t c = 0xFFFD;
+    const std::size_t length = unicode::utf8_sequence(utf8, &c);
+    out += c;
+    utf8.remove_prefix(std::max<std::size_t>(length, 1));
+  }
+  return out;
+}
+
+TEST(WideCharsTest, EveryCharacterHasItsOwnSlotInTheBasicPlaneAndComesBackAsItWas) {
+  ui::imgui186::CharSlots slots;
+  const std::vector<std::string> texts = {
+      "plain ascii",
+      "кириллица ёж",
+      "pass😀word-123",
+      "𝐀𝐁𝐂 𝑥𝑦",                    // mathematical letters
+      "𠀀𠀁𪜀",                     // CJK extension B
+      "\uE000\uF8FF\uF8FE",           // private use, the slots' own area
+      "\uFDD0\uFFFD\uFFFF",           // the typing stand-in, the replacement character
+      "😀\uF8FF🎉\uF8FE",              // a slot's code point typed after slots were given
+      "bad \xF0\x9F\x98 bytes \xED\xA0\x80 \xC0\xAF end",  // ill-formed UTF-8
+  };
+  std::map<char32_t, char32_t> given;  // character -> its slot, over all texts
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string held = slots.to_imgui(text);
+    EXPECT_EQ(slots.from_imgui(held), text);
+    EXPECT_EQ(slots.to_imgui(text), held);  // the same slots every time
+    const std::u32string in = code_points(text), out = code_points(held);
+    ASSERT_EQ(in.size(), out.size());  // one for one: the edit counts characters right
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const auto held_char = static_cast<unsigned>(out[i]);
+      EXPECT_LE(held_char, 0xFFFFu);
+      EXPECT_NE(held_char, static_cast<unsigned>(ui::imgui186::kTypedStandIn));
+      if (!ui::imgui186::CharSlots::needs_slot(in[i])) {
+        EXPECT_EQ(held_char, static_cast<unsigned>(in[i]));
+        continue;
+      }
+      EXPECT_TRUE(held_char >= 0xE000 && held_char <= 0xF8FF) << std::hex << held_char;
+      const auto [it, fresh] = given.emplace(in[i], out[i]);
+      EXPECT_EQ(it->second, out[i]);
+    }
+  }
+  std::set<char32_t> distinct;
+  for (const auto& [c, slot] : given) distinct.insert(slot);
+  EXPECT_EQ(distinct.size(), given.size());
+  // Pieces of those texts cut anywhere, and stray bytes, come back as they were.
+  std::mt19937 random(23);
+  for (int n = 0; n < 2000; ++n) {
+    std::string bytes;
+    for (int i = 0, pieces = static_cast<int>(random() % 8); i < pieces; ++i) {
+      const std::string& text = texts[random() % texts.size()];
+      bytes += random() % 4 ? text.substr(random() % text.size(), random() % 6) : std::string(1, char(random()));
+    }
+    ASSERT_EQ(slots.from_imgui(slots.to_imgui(bytes)), bytes);
+  }
+}
+
+TEST(WideCharsTest, WhenTheSlotsRunOutANewCharacterBecomesTheReplacementCharacter) {
+  ui::imgui186::CharSlots slots(2);
+  const std::string held = slots.to_imgui("😀🎉🚀");
+  EXPECT_EQ(slots.from_imgui(held), "😀🎉\uFFFD");
+  EXPECT_EQ(slots.from_imgui(slots.to_imgui("🎉😀")), "🎉😀");
+}
+
+// Typed or pasted, plain or masked, into a field of its own.
+TEST(KitFieldTest, CharactersAboveTheBasicPlaneAndPrivateUseOnesReachTheTextUnchanged) {
+  enum class How { typed, pasted };
+  struct Case {
+    How how;
+    bool masked;
+    std::string text;
+  };
+  const Case cases[] = {
+      {How::typed, true, "pass😀word-123"},
+      {How::pasted, true, "pass😀word-123"},
+      {How::typed, false, "𝐀𝐁𝐂 𠀀𠀁 😀🎉"},
+      {How::pasted, false, "𝐀𝐁𝐂 𠀀𠀁 😀🎉"},
+      {How::typed, false, "\uE000-\uF8FF"},  // ImGui drops private use typed
+      {How::pasted, false, "\uE000-\uF8FF"},
+      {How::typed, false, "a\uFDD0😀\uFDD0b"},  // the stand-in typed for real
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + (c.how == How::typed ? " typed" : " pasted") + (c.masked ? ", masked" : ""));
+    UiHarness ui;
+    FieldBody field{ui, {}, c.masked, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
+    const auto body = [&] { field(); };
+    ui.focus_field(body, "Пароль");
+    if (c.how == How::typed) {
+      ui.type_text(c.text);
+      ui.frame(body);
+    } else {
+      ui.paste(body, c.text);
+    }
+    EXPECT_EQ(field.text, c.text);
+    if (!c.masked) {
+      EXPECT_EQ(ui.node(Role::text_field, "Пароль").value, c.text);
+    }
+  }
+}
+
+TEST(KitFieldTest, AnEmojiIsOneCharacterForTheCursorBackspaceDeleteSelectionAndCopy) {
+  UiHarness ui;
+  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
+  const auto body = [&] { field(); };
+  ui.type_into(body, "Логин", "a😀🎉b");
+  ASSERT_EQ(field.text, "a😀🎉b");
+  ui.press_key(body, ImGuiKey_LeftArrow);  // a😀🎉|b
+  ui.press_key(body, ImGuiKey_Backspace);
+  EXPECT_EQ(field.text, "a😀b");
+  ui.press_key(body, ImGuiKey_LeftArrow);  // a|😀b
+  ui.press_key(body, ImGuiKey_Delete);
+  EXPECT_EQ(field.text, "ab");
+  ui.type_text("𝐀😀");
+  ui.frame(body);
+  EXPECT_EQ(field.text, "a𝐀😀b");
+  // The two characters left of the cursor, copied out as they are.
+  ui.press_key(body, ImGuiKey_LeftArrow, {.shift = true});
+  ui.press_key(body, ImGuiKey_LeftArrow, {.shift = true});
+  ui.press_key(body, ImGuiKey_C, {.ctrl = true});
+  EXPECT_EQ(ui.clipboard(), "𝐀😀");
+  // Cut all, and pasted back whole.
+  ui.press_key(body, ImGuiKey_A, {.ctrl = true});
+  ui.press_key(body, ImGuiKey_X, {.ctrl = true});
+  EXPECT_EQ(ui.clipboard(), "a𝐀😀b");
+  EXPECT_EQ(field.text, "");
+  ui.press_key(body, ImGuiKey_V, {.ctrl = true});
+  EXPECT_EQ(field.text, "a𝐀😀b");
+}
+
+TEST(KitFieldTest, TheLimitCountsAnEmojiAsOneCharacter) {
+  UiHarness ui;
+  FieldBody field{ui, {}, true, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
+  const auto body = [&] { field(); };
+  std::string pasted;
+  for (int i = 0; i < 300; ++i) pasted += "😀";
+  ui.focus_field(body, "Пароль");
+  ui.paste(body, pasted);
+  std::string first_256;
+  for (int i = 0; i < 256; ++i) first_256 += "😀";
+  EXPECT_EQ(field.text, first_256);
+  ui.type_text("🎉");
+  ui.frame(body);
+  EXPECT_EQ(field.text, first_256);
+}
+
+TEST(KitFieldTest, AnEmojiTypedWhileAFocusRequestIsPendingReachesTheField) {
+  UiHarness ui;
+  Form form;
+  form.toolkit = &ui.toolkit();
+  const auto body = [&] { form.draw(); };
+  ui.type_text("😀\uE000ж");  // before the first frame, which asks the login field to take the keyboard
+  ui.frame(body);
+  ui.frame(body);
+  ui.frame(body);
+  EXPECT_EQ(form.state.login, "😀\uE000ж");
 }
 
 // ---------------------------------------------------------------- status box and brand

@@ -38,7 +38,7 @@ using ui::Role;
 
 const ImVec2 kSize(1110, 750);
 constexpr std::string_view kLogin = "anna";
-constexpr std::string_view kPassword = "correct horse 42";
+constexpr std::string_view kPassword = "correct horse 😀 42";
 
 template <class F>
 bool eventually(F&& done, std::chrono::milliseconds limit = 20s) {
@@ -144,7 +144,7 @@ class Session {
     std::this_thread::sleep_for(200ms);
   }
   void type(std::string_view text) const {
-    run_process({"/usr/bin/xdotool", "type", "--delay", "30", std::string(text)});
+    type_text(std::string(text), 30ms);
     std::this_thread::sleep_for(150ms);
   }
   // A key pressed, held a moment as a finger holds it, and released.

@@ -130,6 +130,53 @@ void click_in_window(unsigned long window, float x, float y, std::optional<std::
   std::this_thread::sleep_for(150ms);
 }
 
+void type_text(const std::string& text, std::chrono::milliseconds delay) {
+  using namespace std::chrono_literals;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  int min_code = 0, max_code = 0, per_code = 0;
+  XDisplayKeycodes(display, &min_code, &max_code);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
+  const auto unused = [&](int code) {
+    for (int i = 0; i < per_code; ++i) {
+      if (map[(code - min_code) * per_code + i] != NoSymbol) return false;
+    }
+    return true;
+  };
+  // The keysym of each character above Latin-1 (Unicode keysyms); Latin-1 and
+  // ASCII are on the keyboard already.
+  std::vector<int> bound;
+  int spare = max_code;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned long c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += length;
+    const KeySym keysym = c < 0x100 ? c : 0x01000000 | c;
+    if (c < 0x100 || XKeysymToKeycode(display, keysym) != 0) continue;
+    while (spare >= min_code && !unused(spare)) --spare;
+    if (spare < min_code) break;
+    std::vector<KeySym> syms(per_code, NoSymbol);
+    syms[0] = keysym;
+    if (per_code > 1) syms[1] = keysym;
+    XChangeKeyboardMapping(display, spare, per_code, syms.data(), 1);
+    XSync(display, False);
+    bound.push_back(spare--);
+  }
+  XFree(map);
+  // The window hears of the new keys before the first of them is pressed.
+  if (!bound.empty()) std::this_thread::sleep_for(200ms);
+  run_process({"/usr/bin/xdotool", "type", "--delay", std::to_string(delay.count()), text});
+  if (!bound.empty()) {
+    std::this_thread::sleep_for(500ms);
+    std::vector<KeySym> none(per_code, NoSymbol);
+    for (const int code : bound) XChangeKeyboardMapping(display, code, per_code, none.data(), 1);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
 bool shoot_window(unsigned long window, const std::filesystem::path& shot) {
   return run_process({"/usr/bin/import", "-window", std::to_string(window), shot.string()}).exit_code == 0;
 }

@@ -29,6 +29,13 @@ bool request_close(unsigned long window);
 void click_in_window(unsigned long window, float x, float y,
                      std::optional<std::chrono::milliseconds> hold = std::nullopt, bool move_while_held = false);
 
+// Types the text with the keyboard (XTEST, through xdotool), `delay` between
+// keys. A character the keyboard map lacks (an emoji) is bound to a spare key
+// for the whole text, and unbound once the window has had time to read it:
+// xdotool alone binds such a character for its own key press and unbinds it
+// at once, and a window that looks the key up after that reads nothing.
+void type_text(const std::string& text, std::chrono::milliseconds delay);
+
 // Sets the root window's resource string (RESOURCE_MANAGER, where the window
 // system reads Xft.dpi from) for as long as it lives, and removes it after.
 // It keeps its connection open meanwhile: a server whose last client leaves

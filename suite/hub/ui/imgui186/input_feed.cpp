@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ui/focus.h"
+#include "ui/imgui186/wide_chars.h"
 
 namespace vantorel::ui {
 
@@ -50,12 +51,13 @@ bool InputFeed::feed(ImGuiIO& io) {
   const bool field_taking_keyboard = keyboard_focus_moving();
   const bool carried = !carried_text_.empty() && !field_taking_keyboard;
   if (carried) {
-    for (const ImWchar c : std::exchange(carried_text_, {})) io.AddInputCharacter(c);
+    for (const char32_t c : std::exchange(carried_text_, {})) imgui186::add_typed_character(io, c);
   }
+  imgui186::route_clipboard(io);
   const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : queue_.take_frame();
   for (const InputEvent& e : events) {
     switch (e.kind) {
-      case InputEvent::character: io.AddInputCharacter(static_cast<unsigned int>(e.code)); break;
+      case InputEvent::character: imgui186::add_typed_character(io, static_cast<char32_t>(e.code)); break;
       case InputEvent::move: pointer_ = ImVec2(e.x, e.y); break;
       case InputEvent::wheel:
         io.MouseWheelH += e.x;
@@ -92,7 +94,7 @@ bool InputFeed::feed(ImGuiIO& io) {
 
 bool InputFeed::carry_text(const ImGuiIO& io) {
   if (!keyboard_focus_moving() || io.InputQueueCharacters.empty()) return false;
-  carried_text_.assign(io.InputQueueCharacters.begin(), io.InputQueueCharacters.end());
+  carried_text_ = imgui186::typed_characters(io);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "records/unicode.h"
 #include "ui/focus.h"
 #include "ui/fonts.h"
 
@@ -73,6 +74,10 @@ UiHarness::UiHarness(ImVec2 display_size, Fonts fonts) {
   io.DeltaTime = 1.0f / 60.0f;
   ui::set_up_input(io);
   ui::map_window_keys(io);
+  // The harness's clipboard stands for the window system's.
+  io.ClipboardUserData = &clipboard_;
+  io.GetClipboardTextFn = [](void* data) { return static_cast<std::string*>(data)->c_str(); };
+  io.SetClipboardTextFn = [](void* data, const char* text) { *static_cast<std::string*>(data) = text; };
   // The shared atlas already holds the fonts: only the context's settings and the style are made.
   if (atlas != nullptr) ui::install_fonts(1.0f);
 }
@@ -175,10 +180,11 @@ void UiHarness::press_key(App& app, ImGuiKey key, Modifiers modifiers) {
 void UiHarness::type_text(std::string_view utf8) {
   const char* p = utf8.data();
   const char* end = p + utf8.size();
+  // ImGui's own decoder would turn characters above U+FFFF into U+FFFD.
   while (p < end) {
-    unsigned int c = 0;
-    const int length = ImTextCharFromUtf8(&c, p, end);
-    if (length <= 0) break;
+    char32_t c = 0;
+    const std::size_t length = unicode::utf8_sequence(std::string_view(p, end - p), &c);
+    if (length == 0) break;
     p += length;
     push({ui::InputEvent::character, static_cast<int>(c)});
   }
@@ -223,12 +229,7 @@ void UiHarness::type_into(const std::function<void()>& body, std::string_view ke
 }
 
 void UiHarness::paste(const std::function<void()>& body, std::string_view utf8) {
-  ImGui::SetCurrentContext(context_);
   clipboard_ = std::string(utf8);
-  ImGuiIO& io = ImGui::GetIO();
-  io.ClipboardUserData = &clipboard_;
-  io.GetClipboardTextFn = [](void* data) { return static_cast<std::string*>(data)->c_str(); };
-  io.SetClipboardTextFn = [](void* data, const char* text) { *static_cast<std::string*>(data) = text; };
   press_key(body, ImGuiKey_V, Modifiers{.ctrl = true});
 }
 

@@ -155,6 +155,8 @@ class UiHarness {
   void type_into(const std::function<void()>& body, std::string_view key, std::string_view utf8);
   // Ctrl+V with `utf8` on the clipboard, into the field that holds focus.
   void paste(const std::function<void()>& body, std::string_view utf8);
+  // What the clipboard holds (the harness stands in for the window system's).
+  const std::string& clipboard() const { return clipboard_; }
 
   // Texture ids used by the draw commands of the last frame, in draw order.
   std::vector<ImTextureID> drawn_textures() const;

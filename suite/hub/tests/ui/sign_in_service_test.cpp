@@ -1,0 +1,108 @@
+// The sign-in screen against the local test service: what a person types in
+// its fields, in headless frames with real workers and the real client, is
+// what the service is sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "api/messages.h"
+#include "main/actions.h"
+#include "main/app.h"
+#include "main/frame.h"
+#include "temp_folder.h"
+#include "test_service.h"
+#include "ui/selection/frame.h"
+#include "ui_harness.h"
+
+namespace vantorel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ui::Role;
+
+class SignInService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    service.reset();
+    app = initial_app_state({});
+    ui_.frame(frame());
+  }
+
+  // One frame as the window draws it: results first, then the screen.
+  std::function<void()> frame() {
+    return [this] {
+      process_events(app, ui_.toolkit());
+      ui::draw_frame(app, ui_.toolkit());
+    };
+  }
+  bool run_until_idle() {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (app.operation) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(2ms);
+      ui_.frame(frame());
+    }
+    ui_.frame(frame());
+    return true;
+  }
+  // Types into the field what it is to hold, replacing what it held.
+  void fill(std::string_view field, std::string_view text) {
+    ui_.focus_field(frame(), field);
+    ui_.press_key(frame(), ImGuiKey_A, {.ctrl = true});
+    ui_.type_text(text);
+    ui_.frame(frame());
+  }
+  void submit(std::string_view button) {
+    ui_.click(frame(), Role::button, button);
+    ASSERT_TRUE(run_until_idle());
+  }
+
+  TempFolder local;
+  ScopedEnv localappdata{"LOCALAPPDATA", (local / "local").string()};
+  ScopedEnv xdg{"XDG_DATA_HOME", (local / "data").string()};
+  ScopedEnv home{"HOME", local.path().string()};
+  NoProxies no_proxies;
+  TestService& service = TestService::shared();
+  ScopedEnv port = service.use_https();
+  UiHarness ui_;
+  AppState app;
+};
+
+TEST_F(SignInService, APasswordWithAnEmojiIsTheOneRegisteredAndNoOtherEmojiSignsIn) {
+  ui_.click(frame(), Role::link, "Создать аккаунт");
+  fill("Логин", "emma");
+  fill("Пароль", "pass😀word-123");
+  submit("Зарегистрироваться");
+  ASSERT_TRUE(app.account_state) << app.status_text;
+  const std::string account = service.control("GET", "/accounts/emma");
+  EXPECT_NE(account.find("\"password\":" + json_quote("pass😀word-123")), std::string::npos) << account;
+  show_sign_in(app);
+  ui_.frame(frame());
+
+  struct Attempt {
+    std::string password;
+    bool signs_in;
+  };
+  const Attempt attempts[] = {
+      {"pass🎉word-123", false},  // another emoji in the same place
+      {"pass\uFFFDword-123", false},
+      {"pass😀word-123", true},
+  };
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.password);
+    fill("Логин", "emma");
+    fill("Пароль", a.password);
+    submit("Войти");
+    EXPECT_EQ(app.account_state.has_value(), a.signs_in);
+    if (!a.signs_in) {
+      EXPECT_EQ(app.status_text, messages::sign_in_refused);
+    }
+    show_sign_in(app);
+  }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
