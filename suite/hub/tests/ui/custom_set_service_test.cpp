@@ -16,6 +16,7 @@
 #include "test_service.h"
 #include "ui/selection/frame.h"
 #include "ui/selection/custom_set_page.h"
+#include "service_screen.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -26,7 +27,7 @@ using ui::Role;
 
 constexpr const char* password = "correct horse battery";
 
-class OrderDialogService : public ::testing::Test {
+class OrderDialogService : public ServiceScreen {
  protected:
   void SetUp() override {
     service.reset();
@@ -40,23 +41,6 @@ class OrderDialogService : public ::testing::Test {
     ASSERT_TRUE(app.account_state->prices_live);
   }
 
-  // One frame as the window draws it: results first, then the screen.
-  std::function<void()> frame() {
-    return [this] {
-      process_events(app, ui_.toolkit());
-      ui::draw_frame(app, ui_.toolkit());
-    };
-  }
-  bool run_until_idle() {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (app.operation) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(2ms);
-      ui_.frame(frame());
-    }
-    ui_.frame(frame());
-    return true;
-  }
   std::vector<RecordedRequest> orders() const {
     std::vector<RecordedRequest> found;
     for (auto& r : service.requests())
@@ -68,15 +52,6 @@ class OrderDialogService : public ::testing::Test {
     return at == std::string::npos ? "" : r.body.substr(at + 14, 32);
   }
 
-  testing::TempFolder local;
-  testing::ScopedEnv localappdata{"LOCALAPPDATA", (local / "local").string()};
-  testing::ScopedEnv xdg{"XDG_DATA_HOME", (local / "data").string()};
-  testing::ScopedEnv home{"HOME", local.path().string()};
-  NoProxies no_proxies;
-  TestService& service = TestService::shared();
-  testing::ScopedEnv port = service.use_https();
-  UiHarness ui_;
-  AppState app;
 };
 
 TEST_F(OrderDialogService, RefusedOrFailedOrdersKeepTheDialogAndItsRequestId) {

@@ -15,6 +15,7 @@
 #include "temp_folder.h"
 #include "test_service.h"
 #include "ui/selection/frame.h"
+#include "service_screen.h"
 #include "ui_harness.h"
 
 namespace vantorel::testing {
@@ -23,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using ui::Role;
 
-class SignInService : public ::testing::Test {
+class SignInService : public ServiceScreen {
  protected:
   void SetUp() override {
     service.reset();
@@ -31,23 +32,6 @@ class SignInService : public ::testing::Test {
     ui_.frame(frame());
   }
 
-  // One frame as the window draws it: results first, then the screen.
-  std::function<void()> frame() {
-    return [this] {
-      process_events(app, ui_.toolkit());
-      ui::draw_frame(app, ui_.toolkit());
-    };
-  }
-  bool run_until_idle() {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (app.operation) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(2ms);
-      ui_.frame(frame());
-    }
-    ui_.frame(frame());
-    return true;
-  }
   // Types into the field what it is to hold, replacing what it held.
   void fill(std::string_view field, std::string_view text) {
     ui_.focus_field(frame(), field);
@@ -59,16 +43,6 @@ class SignInService : public ::testing::Test {
     ui_.click(frame(), Role::button, button);
     ASSERT_TRUE(run_until_idle());
   }
-
-  TempFolder local;
-  ScopedEnv localappdata{"LOCALAPPDATA", (local / "local").string()};
-  ScopedEnv xdg{"XDG_DATA_HOME", (local / "data").string()};
-  ScopedEnv home{"HOME", local.path().string()};
-  NoProxies no_proxies;
-  TestService& service = TestService::shared();
-  ScopedEnv port = service.use_https();
-  UiHarness ui_;
-  AppState app;
 };
 
 TEST_F(SignInService, APasswordWithAnEmojiIsTheOneRegisteredAndNoOtherEmojiSignsIn) {
