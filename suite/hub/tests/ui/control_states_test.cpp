@@ -44,20 +44,25 @@ std::string name_of(const std::string& screen, const Target& t, const char* stat
   return screen + ", " + std::string(ui::role_name(t.role)) + " \"" + t.label + "\" " + state;
 }
 
-// Rests the pointer on each control, then holds the button down on it and
-// slides off before letting go (so nothing is clicked); checks every frame.
+// Rests the pointer on the control, then holds the button down on it and
+// slides off to `away` before letting go (so nothing is clicked); checks the
+// frame hovered and pressed.
+void hover_and_press(ScreenFixture& f, const std::string& screen, const Target& t, ImVec2 away) {
+  f.ui().move_pointer(t.at);
+  f.frames(2);
+  EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "hovered"));
+  f.ui().pointer_down();
+  f.frames(2);
+  EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "pressed"));
+  f.ui().move_pointer(away);
+  f.frame();
+  f.ui().pointer_up();
+  f.frames(2);
+}
+
 void hover_and_press_each(ScreenFixture& f, const std::string& screen, ImVec2 away) {
   for (const Target& t : controls(f)) {
-    f.ui().move_pointer(t.at);
-    f.frames(2);
-    EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "hovered"));
-    f.ui().pointer_down();
-    f.frames(2);
-    EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "pressed"));
-    f.ui().move_pointer(away);
-    f.frame();
-    f.ui().pointer_up();
-    f.frames(2);
+    hover_and_press(f, screen, t, away);
     // A press may have opened a menu: Escape closes it for the next control.
     f.press_key(ImGuiKey_Escape);
   }
@@ -118,16 +123,7 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
     EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), screen + ", a row focused by keyboard");
     for (const Target& t : controls(f)) {
       if (t.role != Role::menu_item) continue;
-      f.ui().move_pointer(t.at);
-      f.frames(2);
-      EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "hovered"));
-      f.ui().pointer_down();
-      f.frames(2);
-      EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), name_of(screen, t, "pressed"));
-      f.ui().move_pointer(ImVec2(size.x - 2, 2));
-      f.frame();
-      f.ui().pointer_up();
-      f.frames(2);
+      hover_and_press(f, screen, t, ImVec2(size.x - 2, 2));
       if (!f.has(Role::menu, "Выбрать готовый набор")) break;
     }
   }
