@@ -274,21 +274,37 @@ TEST(KitFieldTest, FocusedOutlineShowsFromTheFrameAfterFocusInsideTheRect) {
 }
 
 TEST(KitFieldTest, PastingOrTypingPastTheLimitKeepsTheFirst256CodePoints) {
-  UiHarness ui;
-  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
-  const auto body = [&] { field(); };
-  std::string pasted;
-  for (int i = 0; i < 100; ++i) pasted += "ёжq";  // 300 code points, 500 bytes
-  ui.focus_field(body, "Логин");
-  ui.paste(body, pasted);
-  ui.frame(body);
-  std::string first_256;
-  for (int i = 0; i < 85; ++i) first_256 += "ёжq";
-  first_256 += "ё";
-  EXPECT_EQ(field.text, first_256);
-  ui.type_text("ъ");
-  ui.frame(body);
-  EXPECT_EQ(field.text, first_256);
+  // Code points, not bytes: one- and two-byte letters in a plain field, and
+  // emoji (four bytes, above U+FFFF) in a masked one.
+  struct Case {
+    const char* field;
+    bool password;
+    std::vector<std::string> cycle;  // 300 code points pasted, these in turn
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"Логин", false, {"ё", "ж", "q"}, "ъ"},
+      {"Пароль", true, {"😀"}, "🎉"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    UiHarness ui;
+    FieldBody field{ui, {}, c.password, c.field, Rect::from_size(100, 100, 300, 42), {}};
+    const auto body = [&] { field(); };
+    std::string pasted;
+    std::string first_256;
+    for (std::size_t i = 0; i < 300; ++i) {
+      pasted += c.cycle[i % c.cycle.size()];
+      if (i < 256) first_256 += c.cycle[i % c.cycle.size()];
+    }
+    ui.focus_field(body, c.field);
+    ui.paste(body, pasted);
+    ui.frame(body);
+    EXPECT_EQ(field.text, first_256);
+    ui.type_text(c.typed);
+    ui.frame(body);
+    EXPECT_EQ(field.text, first_256);
+  }
 }
 
 TEST(KitFieldTest, EnterGivesTheKeyboardUpInTheFrameItIsPressed) {
@@ -466,22 +482,6 @@ TEST(KitFieldTest, AnEmojiIsOneCharacterForTheCursorBackspaceDeleteSelectionAndC
   EXPECT_EQ(field.text, "");
   ui.press_key(body, ImGuiKey_V, {.ctrl = true});
   EXPECT_EQ(field.text, "a𝐀😀b");
-}
-
-TEST(KitFieldTest, TheLimitCountsAnEmojiAsOneCharacter) {
-  UiHarness ui;
-  FieldBody field{ui, {}, true, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
-  const auto body = [&] { field(); };
-  std::string pasted;
-  for (int i = 0; i < 300; ++i) pasted += "😀";
-  ui.focus_field(body, "Пароль");
-  ui.paste(body, pasted);
-  std::string first_256;
-  for (int i = 0; i < 256; ++i) first_256 += "😀";
-  EXPECT_EQ(field.text, first_256);
-  ui.type_text("🎉");
-  ui.frame(body);
-  EXPECT_EQ(field.text, first_256);
 }
 
 TEST(KitFieldTest, AnEmojiTypedWhileAFocusRequestIsPendingReachesTheField) {
