@@ -128,12 +128,8 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
     }
   }
   {
-    AppState state = signed_in_state();
-    const Product product = state.account_state->catalog.products[0];
-    ScreenFixture f(std::move(state));
-    f.apply_actions = false;
-    f.frame();
-    f.state.order_dialog = OrderDraft{product, "request-1"};
+    ScreenFixture f(signed_in_state());
+    f.open_first_program_dialog();
     walk(f, 6, "order dialog");
   }
 }

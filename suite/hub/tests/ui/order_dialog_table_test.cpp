@@ -30,12 +30,9 @@ void add_card(Table& t, Rect card) {
 
 TEST(OrderDialogTable, OneProgramJustOpenedAfterAFailedSend) {
   for (const ImVec2 size : kSizes) {
-    AppState state = signed_in_state();
-    const Product product = state.account_state->catalog.products[0];
-    ScreenFixture f(std::move(state), size);
-    f.apply_actions = false;
-    f.frame();  // the main window, before the dialog opens
-    f.state.order_dialog = OrderDraft{product, "request-1"};
+    ScreenFixture f(signed_in_state(), size);
+    f.open_first_program_dialog();
+    const Product product = f.state.account_state->catalog.products[0];
     f.state.focus_request = true;
     f.state.status_text = "Заявка не отправлена: сервис недоступен.";
     f.state.status_is_error = true;

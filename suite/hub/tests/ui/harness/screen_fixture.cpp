@@ -96,6 +96,12 @@ void ScreenFixture::frames(int count) {
   for (int i = 0; i < count; ++i) frame();
 }
 
+void ScreenFixture::open_first_program_dialog() {
+  apply_actions = false;
+  frame();
+  state.order_dialog = OrderDraft{state.account_state->catalog.products[0], "request-1"};
+}
+
 std::optional<UiAction> ScreenFixture::take_last_action() {
   if (actions.empty()) return std::nullopt;
   std::optional<UiAction> last = std::move(actions.back());

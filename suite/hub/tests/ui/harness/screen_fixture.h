@@ -58,6 +58,10 @@ class ScreenFixture {
 
   void frame() { ui_.frame(body()); }
   void frames(int count);
+  // Signed in: the main window drawn once, then the first program's order
+  // dialog opened over it, as a row's button opens it (actions from then on
+  // are recorded, not applied).
+  void open_first_program_dialog();
   const ui::SemanticTree& semantics() const { return ui_.semantics(); }
   const ui::SemanticNode& node(ui::Role role, std::string_view label) const { return ui_.node(role, label); }
   bool has(ui::Role role, std::string_view label) const { return ui_.has(role, label); }
