@@ -74,4 +74,24 @@ inline std::size_t utf8_sequence(std::string_view bytes, char32_t* code_point = 
 // The whole text decoded with utf8_sequence; false when any of it is not strict.
 bool decode_utf8(std::string_view text, std::vector<char32_t>& out);
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+inline void append_utf8(std::string& out, char32_t code_point) {
+  const auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
+  if (code_point < 0x80) {
+    byte(code_point);
+  } else if (code_point < 0x800) {
+    byte(0xC0 | (code_point >> 6));
+    byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    byte(0xE0 | (code_point >> 12));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  } else {
+    byte(0xF0 | (code_point >> 18));
+    byte(0x80 | ((code_point >> 12) & 0x3F));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  }
+}
+
 }  // namespace vantorel::unicode

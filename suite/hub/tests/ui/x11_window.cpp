@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "process.h"
+#include "records/unicode.h"
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xatom.h>
@@ -147,12 +148,9 @@ void type_text(const std::string& text, std::chrono::milliseconds delay) {
   // ASCII are on the keyboard already.
   std::vector<int> bound;
   int spare = max_code;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned long c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
+  std::vector<char32_t> characters;
+  unicode::decode_utf8(text, characters);
+  for (const char32_t c : characters) {
     const KeySym keysym = c < 0x100 ? c : 0x01000000 | c;
     if (c < 0x100 || XKeysymToKeycode(display, keysym) != 0) continue;
     while (spare >= min_code && !unused(spare)) --spare;

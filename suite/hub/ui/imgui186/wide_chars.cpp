@@ -13,24 +13,6 @@ constexpr char32_t kFirstSlot = 0xE000;
 constexpr char32_t kLastSlot = 0xF8FF;
 constexpr char32_t kReplacement = 0xFFFD;
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Each character of the text through `map`; ill-formed bytes one by one, as they are.
 template <class Map>
 std::string map_text(std::string_view utf8, Map map) {
@@ -44,7 +26,7 @@ std::string map_text(std::string_view utf8, Map map) {
       utf8.remove_prefix(1);
       continue;
     }
-    append_utf8(out, map(c));
+    unicode::append_utf8(out, map(c));
     utf8.remove_prefix(length);
   }
   return out;
