@@ -135,10 +135,14 @@ std::optional<Key> sealing_key(bool create) {
   auto file_key = read_key_file(path);
   if (!file_key && create) {
     // Only a missing key file is made anew; one that is there but refused may still
-    // hold the key of earlier secrets, so it is never replaced.
+    // hold the key of earlier secrets, so it is never replaced. A file that is there
+    // now may have been moved into place by another hub since the read above, whole
+    // (it arrives by rename), so it is read once more either way.
     auto there = attributes_of(path);
-    if (there || there.error() != std::errc::no_such_file_or_directory) return std::nullopt;
-    create_key_file(*folder, path);
+    if (!there) {
+      if (there.error() != std::errc::no_such_file_or_directory) return std::nullopt;
+      create_key_file(*folder, path);
+    }
     file_key = read_key_file(path);  // whichever key won
   }
   if (!file_key) return std::nullopt;

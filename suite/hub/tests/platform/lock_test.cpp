@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 #include "platform/platform.h"
@@ -111,18 +112,31 @@ TEST(Lock, ConflictsWithAnotherProcessUntilItEnds) {
 }
 
 TEST(Protect, ConcurrentFirstUsersAgreeOnOneKey) {
-  TempFolder tmp;
-  testing::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
-  constexpr int kThreads = 6;
-  std::optional<std::string> sealed[kThreads];
-  std::thread threads[kThreads];
-  for (int i = 0; i < kThreads; ++i) {
-    threads[i] = std::thread([&sealed, i] { sealed[i] = protect_secret("secret " + std::to_string(i)); });
-  }
-  for (auto& t : threads) t.join();
-  for (int i = 0; i < kThreads; ++i) {
-    ASSERT_TRUE(sealed[i].has_value()) << i;
-    EXPECT_EQ(unprotect_secret(*sealed[i]), "secret " + std::to_string(i));
+  // Hubs that start together each find no key file; whichever of them places it, all
+  // must seal with that one. Threads are released together, round after round, so the
+  // moment between one's failed read and another's placing the file is actually hit.
+  constexpr int kRounds = 100;
+  constexpr int kThreads = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    TempFolder tmp;
+    testing::ScopedEnv data("XDG_DATA_HOME", tmp.path().string());
+    std::optional<std::string> sealed[kThreads];
+    std::latch start(kThreads);
+    std::thread threads[kThreads];
+    for (int i = 0; i < kThreads; ++i) {
+      threads[i] = std::thread([&sealed, &start, i, round] {
+        start.arrive_and_wait();
+        // Scattered starts, so that across the rounds some hub reads just as another
+        // moves the file into place.
+        std::this_thread::sleep_for(std::chrono::microseconds((i * 7919 + round * 104729) % 1500));
+        sealed[i] = protect_secret("secret " + std::to_string(i));
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) {
+      ASSERT_TRUE(sealed[i].has_value()) << "round " << round << ", thread " << i;
+      EXPECT_EQ(unprotect_secret(*sealed[i]), "secret " + std::to_string(i));
+    }
   }
 }
 
