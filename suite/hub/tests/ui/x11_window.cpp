@@ -59,7 +59,13 @@ std::optional<unsigned long> wait_for_window(const std::string& title, std::chro
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string out =
         run_process({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out;
-    if (!out.empty()) return std::stoul(out);
+    if (!out.empty()) {
+      // The pointer would rest wherever the last test left it, perhaps over a
+      // control of this window showing its hover; every test starts with it just
+      // outside the window's top-left corner instead.
+      run_process({"/usr/bin/xdotool", "mousemove", "--window", out.substr(0, out.find('\n')), "--", "-20", "-20"});
+      return std::stoul(out);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return std::nullopt;

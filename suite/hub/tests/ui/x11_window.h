@@ -14,6 +14,8 @@ namespace vantorel::testing {
 ProcessOptions hub_options(const std::filesystem::path& home, int port);
 
 // The first mapped window whose title is exactly `title`, waiting up to `limit`.
+// The pointer is then put just outside the window's top-left corner, so what the
+// window first shows does not hang on where an earlier test left it.
 std::optional<unsigned long> wait_for_window(const std::string& title, std::chrono::milliseconds limit);
 
 // Asks the window to close the way a window manager's close button does
