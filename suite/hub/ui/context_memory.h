@@ -9,17 +9,27 @@
 
 namespace vantorel::ui {
 
-// T has a member new_frame(), called as every frame of its context starts.
+// T may have members new_frame() and end_frame(), called as every frame of its
+// context starts and just before ImGui's own end of that frame (after all
+// drawing, while the frame's widgets and active item are still in place).
 template <class T>
 T& context_memory() {
   static std::unordered_map<const ImGuiContext*, T> all;
   ImGuiContext* context = ImGui::GetCurrentContext();
   auto [it, fresh] = all.try_emplace(context);
   if (fresh && context != nullptr) {
-    ImGuiContextHook new_frame;
-    new_frame.Type = ImGuiContextHookType_NewFramePre;
-    new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all[c].new_frame(); };
-    ImGui::AddContextHook(context, &new_frame);
+    if constexpr (requires(T& t) { t.new_frame(); }) {
+      ImGuiContextHook new_frame;
+      new_frame.Type = ImGuiContextHookType_NewFramePre;
+      new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all[c].new_frame(); };
+      ImGui::AddContextHook(context, &new_frame);
+    }
+    if constexpr (requires(T& t) { t.end_frame(); }) {
+      ImGuiContextHook end_frame;
+      end_frame.Type = ImGuiContextHookType_EndFramePre;
+      end_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all[c].end_frame(); };
+      ImGui::AddContextHook(context, &end_frame);
+    }
     ImGuiContextHook shutdown;
     shutdown.Type = ImGuiContextHookType_Shutdown;
     shutdown.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all.erase(c); };

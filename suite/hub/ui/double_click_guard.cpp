@@ -46,7 +46,6 @@ std::optional<Control> control_of(const SemanticNode* node) {
 }
 
 struct GuardMemory {
-  bool hooked = false;
   // This frame holds the first press of a multi-click; where it went is
   // known once the frame is drawn.
   bool first_press = false;
@@ -56,27 +55,18 @@ struct GuardMemory {
   std::optional<Control> under_pointer;
   bool key_since_press = false;
   bool catching = false;  // a caught press is still held
-  void new_frame() {}
-};
 
-// Called as every frame of the context ends, before ImGui's own end of frame
-// (a press on nothing is then still no active item, not a window being moved).
-void note_frame(GuardMemory& m) {
-  const SemanticTree& tree = frame_semantics();
-  if (std::exchange(m.first_press, false)) m.target = control_of(tree.find_id(ImGui::GetCurrentContext()->ActiveId));
-  m.under_pointer.reset();
-  for (const SemanticNode& node : tree.nodes()) {
-    if (node.hovered && takes_presses(node.role)) m.under_pointer = control_of(&node);
+  // Before ImGui's own end of frame: a press on nothing is then still no
+  // active item, not a window being moved.
+  void end_frame() {
+    const SemanticTree& tree = frame_semantics();
+    if (std::exchange(first_press, false)) target = control_of(tree.find_id(ImGui::GetCurrentContext()->ActiveId));
+    under_pointer.reset();
+    for (const SemanticNode& node : tree.nodes()) {
+      if (node.hovered && takes_presses(node.role)) under_pointer = control_of(&node);
+    }
   }
-}
-
-void hook_frame_end(GuardMemory& m) {
-  if (std::exchange(m.hooked, true)) return;
-  ImGuiContextHook hook;
-  hook.Type = ImGuiContextHookType_EndFramePre;
-  hook.Callback = [](ImGuiContext*, ImGuiContextHook*) { note_frame(context_memory<GuardMemory>()); };
-  ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
-}
+};
 
 bool key_went_down(const ImGuiIO& io) {
   for (int key = 0; key < static_cast<int>(std::size(io.KeysDownDuration)); ++key) {
@@ -100,7 +90,6 @@ void hide_left_button(ImGuiIO& io) {
 void guard_double_click() {
   ImGuiIO& io = ImGui::GetIO();
   GuardMemory& m = context_memory<GuardMemory>();
-  hook_frame_end(m);
   if (key_went_down(io)) m.key_since_press = true;
   if (m.catching) {
     // Down while held; up, with ImGui's release, in the frame it is let go.

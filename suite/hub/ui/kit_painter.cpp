@@ -104,7 +104,7 @@ void paint_text(const Area& area, ImVec2 top_left, std::string_view text, TextSt
   window()->DrawList->AddText(font(size, bold), size, top_left, colour.packed(), begin_of(text), end_of(text));
   const ImVec2 extent = font(size, bold)->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text));
   const Rect box = Rect::from_size(top_left.x, top_left.y, extent.x, extent.y);
-  record_text(text, {std::string(text), false}, box, box, size, bold, colour.packed());
+  record_text(text, Shown::whole(text), box, box, size, bold, colour.packed());
   label_response(area, box, Role::label, text);
 }
 

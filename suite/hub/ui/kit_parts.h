@@ -120,6 +120,7 @@ bool bold_face_pushed();
 struct Shown {
   std::string text;
   bool cut = false;
+  static Shown whole(std::string_view text) { return {std::string(text), false}; }
 };
 
 // How a text may meet its rect: one that fits or is cut (single-line and

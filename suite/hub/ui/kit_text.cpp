@@ -81,7 +81,7 @@ std::string with_ellipsis(ImFont* face, float size, std::string line, float widt
 }
 
 Shown fit_line(ImFont* face, float size, std::string_view text, float width) {
-  if (face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x <= width) return {std::string(text), false};
+  if (face->CalcTextSizeA(size, FLT_MAX, 0, begin_of(text), end_of(text)).x <= width) return Shown::whole(text);
   return {with_ellipsis(face, size, std::string(text), width), true};
 }
 

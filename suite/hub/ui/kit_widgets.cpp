@@ -111,7 +111,7 @@ Response filled_button(const Area& area, Rect rect, std::string_view text, Butto
     const ImVec2 at(std::round(rect.x0 + (rect.width() - extent.x) / 2),
                     std::round(rect.y0 + (rect.height() - extent.y) / 2));
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, faded(text_colour), begin_of(text), end_of(text));
-    record_text(text, {std::string(text), false}, rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true,
+    record_text(text, Shown::whole(text), rect, Rect::from_size(at.x, at.y, extent.x, extent.y), kCaptionSize, true,
                 faded(text_colour));
   }
   if (r.focused) imgui186::paint_focus_ring(area, rect);
@@ -191,7 +191,7 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
     const std::string& drawn = password || hinting ? shown : edited;
     const float shown_width = ImGui::CalcTextSize(drawn.c_str(), drawn.c_str() + drawn.size(), false).x;
     // A text longer than the field scrolls inside it; nothing is cut off.
-    record_text(shown, {shown, false}, inner, Rect::from_size(text_at.x, text_at.y, shown_width, line), kFieldTextSize,
+    record_text(shown, Shown::whole(shown), inner, Rect::from_size(text_at.x, text_at.y, shown_width, line), kFieldTextSize,
                 false, ImGui::GetColorU32(hinting ? ImGuiCol_TextDisabled : ImGuiCol_Text), Overflow::scrolls);
   }
   ImGui::PopStyleColor(5);
@@ -244,7 +244,7 @@ Response check_box(const Area& area, Rect rect, std::string_view caption, bool& 
   }
   const ImVec2 caption_at(square.x1 + style.ItemInnerSpacing.x, rect.y0 + (rect.height() - extent.y) / 2);
   ImGui::RenderText(caption_at, begin_of(caption), end_of(caption), false);
-  record_text(caption, {std::string(caption), false}, rect,
+  record_text(caption, Shown::whole(caption), rect,
               Rect::from_size(caption_at.x, caption_at.y, extent.x, extent.y), kCaptionSize,
               bold_face_pushed(), ImGui::GetColorU32(ImGuiCol_Text));
   if (r.focused) imgui186::paint_focus_ring(area, square);
@@ -439,7 +439,7 @@ Response progress_bar(const Area& area, Rect rect, float fraction, std::string_v
   const ImVec4 beside(std::min(split, bar.x1), bar.y0, bar.x1, bar.y1);
   draw->AddText(face, 13, at, ImGui::GetColorU32(WHITE.packed()), begin_of(text), end_of(text), 0, &on_fill);
   draw->AddText(face, 13, at, ImGui::GetColorU32(DARK_TEXT.packed()), begin_of(text), end_of(text), 0, &beside);
-  record_text(text, {std::string(text), false}, bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
+  record_text(text, Shown::whole(text), bar, Rect::from_size(at.x, at.y, extent.x, extent.y), 13, false,
               ImGui::GetColorU32((f >= 1 ? WHITE : DARK_TEXT).packed()));
   SemanticNode node;
   node.role = Role::progress_bar;

@@ -40,7 +40,6 @@ CharSlots& process_slots() {
 // Characters typed as stand-ins, in order, while ImGui's queue holds them.
 struct TypedChars {
   std::deque<char32_t> waiting;
-  void new_frame() {}
 };
 
 // The clipboard functions ImGui had before route_clipboard, and the text last pasted.
@@ -48,7 +47,6 @@ struct Clipboard {
   const char* (*get)(void*) = nullptr;
   void (*set)(void*, const char*) = nullptr;
   std::string pasted;
-  void new_frame() {}
 };
 
 const char* get_clipboard(void* data) {
