@@ -20,11 +20,6 @@ namespace {
 using ui::Rect;
 using ui::Role;
 
-bool takes_input(Role role) {
-  return role == Role::button || role == Role::link || role == Role::check_box || role == Role::combo_box ||
-         role == Role::menu_item || role == Role::text_field;
-}
-
 struct Target {
   Role role;
   std::string label;
@@ -35,7 +30,7 @@ struct Target {
 std::vector<Target> controls(const ScreenFixture& f) {
   std::vector<Target> out;
   for (const ui::SemanticNode& n : f.semantics().nodes()) {
-    if (takes_input(n.role)) out.push_back({n.role, n.label, centre(n.rect)});
+    if (is_control(n.role)) out.push_back({n.role, n.label, centre(n.rect)});
   }
   return out;
 }

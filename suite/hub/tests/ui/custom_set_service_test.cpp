@@ -2,9 +2,7 @@
 // and a slow answer, in headless frames with real workers and the real client.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api/messages.h"
@@ -22,7 +20,6 @@
 namespace vantorel::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using ui::Role;
 
 constexpr const char* password = "correct horse battery";
@@ -51,7 +48,6 @@ class OrderDialogService : public ServiceScreen {
     const auto at = r.body.find("\"request_id\":\"");
     return at == std::string::npos ? "" : r.body.substr(at + 14, 32);
   }
-
 };
 
 TEST_F(OrderDialogService, RefusedOrFailedOrdersKeepTheDialogAndItsRequestId) {

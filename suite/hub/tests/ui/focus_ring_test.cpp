@@ -25,19 +25,14 @@ bool near(Rect a, Rect b) {
   return std::fabs(a.x0 - b.x0) < 0.02f && std::fabs(a.y0 - b.y0) < 0.02f && std::fabs(a.x1 - b.x1) < 0.02f &&
          std::fabs(a.y1 - b.y1) < 0.02f;
 }
-// Every pixel of the shape (those whose centres lie inside it) is one the clip lets show.
-bool shows_whole(Rect shape, Rect clip) {
-  const ImVec2 scale = ui::pixels::current().scale;
-  return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
-}
 std::string describe(Rect r) {
   return "(" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ")-(" + std::to_string(r.x1) + ", " +
          std::to_string(r.y1) + ")";
 }
 
+// The controls that show the kit's ring when focused: all but text fields.
 bool focusable(Role role) {
-  return role == Role::button || role == Role::link || role == Role::check_box || role == Role::combo_box ||
-         role == Role::menu_item;
+  return is_control(role) && role != Role::text_field;
 }
 
 // Where a control's ring goes: 4 points around it; a link's around its text

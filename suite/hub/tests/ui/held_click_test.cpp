@@ -51,18 +51,7 @@ AppState with_order_dialog(bool ready_made) {
   return s;
 }
 
-bool interactive(const ui::SemanticNode& n) {
-  if (n.disabled || n.id == 0) return false;
-  switch (n.role) {
-    case Role::button:
-    case Role::link:
-    case Role::check_box:
-    case Role::combo_box:
-    case Role::menu_item:
-    case Role::text_field: return true;
-    default: return false;
-  }
-}
+bool interactive(const ui::SemanticNode& n) { return !n.disabled && n.id != 0 && is_control(n.role); }
 
 // The part of a node the pointer can reach: inside the window and inside
 // every scroll area it overlaps.

@@ -66,9 +66,6 @@ struct Form {
   }
 };
 
-// The display scales of laptops and desktops: pixels per point.
-constexpr float kDisplayScales[] = {1, 1.25f, 1.5f, 1.75f, 2};
-
 std::string focused_label(const UiHarness& ui) {
   for (const ui::SemanticNode& n : ui.semantics().nodes()) {
     if (n.focused) return n.label;
@@ -559,13 +556,6 @@ TEST(KitStatusBoxTest, ShowsTheStatusTheSpinnerOrTheDownloadByState) {
     EXPECT_EQ(bars[0]->label, c.text) << c.received << " of " << c.total;
     EXPECT_EQ(bars[0]->rect, Rect::from_size(100, 419, 370, 24));  // in the box less 6 above and below
   }
-}
-
-// Every pixel of the shape (those whose centres lie inside it, as the
-// rasteriser fills it) is one the clip lets show.
-bool shows_whole(Rect shape, Rect clip) {
-  const ImVec2 scale = ui::pixels::current().scale;
-  return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
 }
 
 // The content column starts and ends between pixels (1110 points wide, the

@@ -22,8 +22,6 @@ using ui::Rect;
 using ui::Role;
 using ui::pixels::PixelRect;
 
-constexpr float kDisplayScales[] = {1, 1.25f, 1.5f, 1.75f, 2};
-
 std::string describe(const PixelRect& p) {
   return "[" + std::to_string(p.x0) + ", " + std::to_string(p.x1) + ") x [" + std::to_string(p.y0) + ", " +
          std::to_string(p.y1) + ")";
@@ -72,9 +70,6 @@ TEST(PixelClip, AClipShowsThePixelsWhoseCentresLieInsideItsBoxAndAnEmptyOneNothi
       ASSERT_FALSE(shown.empty());
       for (const PixelRect& p : shown) {
         EXPECT_TRUE(allowed.holds(p)) << describe(p) << " shows beyond " << describe(allowed);
-        if (allowed.empty()) {
-          EXPECT_TRUE(p.empty()) << describe(p) << " shows for an empty clip";
-        }
       }
       // The box's pixels show whole: the clip cuts off nothing inside it.
       if (!allowed.empty()) {

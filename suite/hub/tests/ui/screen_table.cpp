@@ -1,6 +1,7 @@
 #include "screen_table.h"
 
 #include "ui/kit_widgets.h"
+#include "ui/outline.h"
 #include "ui/pixels.h"
 
 #include <algorithm>
@@ -138,11 +139,6 @@ bool allowed(ui::Colour c, bool vertex) {
   return alpha_ok && std::find(allowed_colours().begin(), allowed_colours().end(), opaque) != allowed_colours().end();
 }
 
-ui::Colour colour_of_vertex(ImU32 col) {
-  return {static_cast<std::uint8_t>(col >> IM_COL32_R_SHIFT), static_cast<std::uint8_t>(col >> IM_COL32_G_SHIFT),
-          static_cast<std::uint8_t>(col >> IM_COL32_B_SHIFT), static_cast<std::uint8_t>(col >> IM_COL32_A_SHIFT)};
-}
-
 }  // namespace
 
 std::vector<std::string> frame_faults(const ui::SemanticTree& frame, const ImDrawData* draw) {
@@ -162,12 +158,13 @@ std::vector<std::string> frame_faults(const ui::SemanticTree& frame, const ImDra
     for (int l = 0; l < draw->CmdListsCount; ++l) {
       const ImDrawList& list = *draw->CmdLists[l];
       for (const ImDrawVert& v : list.VtxBuffer) {
-        if (allowed(colour_of_vertex(v.col), true) || std::find(seen.begin(), seen.end(), v.col) != seen.end()) continue;
+        const ui::Colour colour = ui::colour_of(v.col);
+        if (allowed(colour, true) || std::find(seen.begin(), seen.end(), v.col) != seen.end()) continue;
         seen.push_back(v.col);
         char where[64];
         std::snprintf(where, sizeof where, " at (%.2f, %.2f)", v.pos.x, v.pos.y);
-        faults.push_back("vertex colour outside the palette: " + describe(colour_of_vertex(v.col)) + " alpha " +
-                         std::to_string(colour_of_vertex(v.col).a) + where + " in " +
+        faults.push_back("vertex colour outside the palette: " + describe(colour) + " alpha " +
+                         std::to_string(colour.a) + where + " in " +
                          (list._OwnerName != nullptr ? list._OwnerName : "a draw list"));
       }
     }
@@ -240,8 +237,8 @@ void add_button(Table& table, ui::Rect rect, const std::string& caption, ui::Col
   if (!caption.empty()) table.push_back(text(caption, rect, 13, true, caption_colour));
 }
 
-std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table, const ImDrawData* draw) {
-  std::vector<std::string> differences = frame_faults(frame, draw);
+std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table) {
+  std::vector<std::string> differences = frame_faults(frame, ImGui::GetDrawData());
   for (const Expect& e : table) {
     if (e.absent) {
       for (const ui::DrawnItem& d : frame.drawn()) {

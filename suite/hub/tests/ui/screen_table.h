@@ -64,8 +64,7 @@ std::vector<std::string> frame_faults(const ui::SemanticTree& frame, const ImDra
 
 // One line per row of the table the frame does not show as stated, and one
 // per fault of frame_faults (with the current context's last draw data).
-std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table,
-                                       const ImDrawData* draw = ImGui::GetDrawData());
+std::vector<std::string> compare_table(const ui::SemanticTree& frame, const Table& table);
 
 }  // namespace vantorel::testing
 

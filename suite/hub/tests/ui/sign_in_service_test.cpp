@@ -3,25 +3,15 @@
 // what the service is sent.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "api/messages.h"
 #include "main/actions.h"
-#include "main/app.h"
-#include "main/frame.h"
-#include "temp_folder.h"
-#include "test_service.h"
-#include "ui/selection/frame.h"
 #include "service_screen.h"
-#include "ui_harness.h"
 
 namespace vantorel::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using ui::Role;
 
 class SignInService : public ServiceScreen {

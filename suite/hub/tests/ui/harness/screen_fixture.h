@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/app_state.h"
+#include "ui/pixels.h"
 #include "ui/semantics.h"
 #include "ui_harness.h"
 
@@ -37,6 +38,29 @@ AppState with_every_build();
 
 // The middle of a control's rect: where a person aims a click.
 inline ImVec2 centre(ui::Rect r) { return ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
+
+// The display scales of laptops and desktops: pixels per point.
+inline constexpr float kDisplayScales[] = {1, 1.25f, 1.5f, 1.75f, 2};
+
+// Every pixel of the shape (those whose centres lie inside it, as the
+// rasteriser fills it) is one the clip lets show, at the current display scale.
+inline bool shows_whole(ui::Rect shape, ui::Rect clip) {
+  const ImVec2 scale = ui::pixels::current().scale;
+  return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
+}
+
+// Whether a node of this role is a control a person works with.
+inline bool is_control(ui::Role role) {
+  switch (role) {
+    case ui::Role::button:
+    case ui::Role::link:
+    case ui::Role::check_box:
+    case ui::Role::combo_box:
+    case ui::Role::menu_item:
+    case ui::Role::text_field: return true;
+    default: return false;
+  }
+}
 
 class ScreenFixture {
  public:
