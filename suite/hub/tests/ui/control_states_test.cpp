@@ -178,5 +178,34 @@ TEST(FrameRules, ATextPastItsRectOrUnlikeItsRecordAndAColourOffThePaletteAreName
   }
 }
 
+// The same rules read from the vertices of a real frame: a shape in a colour
+// off the palette is named once, whatever its number of vertices; a palette
+// colour faded to alpha 0 on an anti-aliased edge is not named.
+TEST(FrameRules, AVertexColourOffThePaletteIsNamedOnce) {
+  UiHarness ui;
+  struct Case {
+    const char* name;
+    ImU32 colour;
+    float rounding;  // rounded corners get an anti-aliased fringe at alpha 0
+    std::size_t faults;
+  };
+  const Case cases[] = {
+      {"the toolkit's blue", IM_COL32(66, 150, 250, 255), 0, 1},
+      {"the accent, rounded", ui::ACCENT.packed(), 8, 0},
+  };
+  for (const Case& c : cases) {
+    const ImDrawData& draw = ui.frame([&] {
+      ui::begin_root_area(ui.toolkit());
+      ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(100, 100), ImVec2(200, 140), c.colour, c.rounding);
+      ui::end_root_area();
+    });
+    std::size_t vertex_faults = 0;
+    for (const std::string& fault : frame_faults(ui.semantics(), &draw)) {
+      if (fault.starts_with("vertex colour outside the palette")) ++vertex_faults;
+    }
+    EXPECT_EQ(vertex_faults, c.faults) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vantorel::testing
