@@ -32,8 +32,8 @@ class Screen {
   void click(float x, float y) const {
     click_in_window(window_, x, y);
     // Move away so no hover look stays behind for the next screenshot.
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window_), "1", "1"});
-    std::this_thread::sleep_for(350ms);
+    move_pointer_in_window(window_, 1, 1);
+    std::this_thread::sleep_for(200ms);
   }
   void shoot() const { shoot_window(window_, file_); }
   // "RRGGBB" of one pixel of the last screenshot.

@@ -105,15 +105,13 @@ class Session {
     const ImVec2 at = centre(r);
     click_in_window(*window_, at.x, at.y, hold, move);
     // The hand rests away from the controls, so no hover look stays on screen.
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), "1", "1"});
-    std::this_thread::sleep_for(200ms);
+    move_pointer_in_window(*window_, 1, 1);
+    std::this_thread::sleep_for(50ms);
   }
   // The pointer put on a control and left there.
   void point_at(Rect r) const {
     const ImVec2 at = centre(r);
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), std::to_string(int(at.x)),
-                 std::to_string(int(at.y))});
-    std::this_thread::sleep_for(150ms);
+    move_pointer_in_window(*window_, at.x, at.y);
   }
   // A press and release where the pointer is.
   void press_here(std::chrono::milliseconds hold) const {
@@ -140,8 +138,8 @@ class Session {
       press_here(70ms);
     }
     std::this_thread::sleep_for(300ms);
-    run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(*window_), "1", "1"});
-    std::this_thread::sleep_for(200ms);
+    move_pointer_in_window(*window_, 1, 1);
+    std::this_thread::sleep_for(50ms);
   }
   void type(std::string_view text) const {
     type_text(std::string(text), 30ms);

@@ -60,11 +60,12 @@ std::optional<unsigned long> wait_for_window(const std::string& title, std::chro
     const std::string out =
         run_process({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out;
     if (!out.empty()) {
+      const unsigned long window = std::stoul(out);
       // The pointer would rest wherever the last test left it, perhaps over a
       // control of this window showing its hover; every test starts with it just
       // outside the window's top-left corner instead.
-      run_process({"/usr/bin/xdotool", "mousemove", "--window", out.substr(0, out.find('\n')), "--", "-20", "-20"});
-      return std::stoul(out);
+      move_pointer_in_window(window, -20, -20);
+      return window;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -113,16 +114,19 @@ bool request_close(unsigned long window) {
   return true;
 }
 
+void move_pointer_in_window(unsigned long window, float x, float y) {
+  run_process({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window), "--",
+               std::to_string(static_cast<int>(x)), std::to_string(static_cast<int>(y))});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
 void click_in_window(unsigned long window, float x, float y, std::optional<std::chrono::milliseconds> hold,
                      bool move_while_held) {
   using namespace std::chrono_literals;
   static const std::chrono::milliseconds holds[] = {80ms, 200ms, 50ms, 300ms, 140ms};
   static std::size_t next = 0;
   const std::chrono::milliseconds held = hold.value_or(holds[next++ % std::size(holds)]);
-  const std::string id = std::to_string(window);
-  run_process({"/usr/bin/xdotool", "mousemove", "--window", id, std::to_string(static_cast<int>(x)),
-               std::to_string(static_cast<int>(y))});
-  std::this_thread::sleep_for(150ms);
+  move_pointer_in_window(window, x, y);
   if (held.count() == 0) {
     run_process({"/usr/bin/xdotool", "click", "1"});
   } else {

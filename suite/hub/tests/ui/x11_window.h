@@ -22,6 +22,10 @@ std::optional<unsigned long> wait_for_window(const std::string& title, std::chro
 // (WM_DELETE_WINDOW). False when the display cannot be opened.
 bool request_close(unsigned long window);
 
+// Moves the pointer to (x, y) of the window (negative: left of or above it),
+// then waits 150 ms so a frame can show where it is.
+void move_pointer_in_window(unsigned long window, float x, float y);
+
 // Moves the pointer to (x, y) of the window, lets a frame show the hover, and
 // clicks there for real (XTEST): the toolkit ignores events sent to a window.
 // The button is held as a person holds it: `hold` when given, else the next
