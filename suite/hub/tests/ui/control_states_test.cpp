@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/app_state.h"
@@ -105,17 +106,9 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
     // The offer box reached by the keyboard, then opened by it: its rows
     // (one greyed) hovered, pressed and walked by the arrows.
     f.ui().move_pointer(ImVec2(2, 2));
-    for (int i = 0; i < 60 && !f.node(Role::combo_box, "Выбрать готовый набор").focused; ++i) f.press_key(ImGuiKey_Tab);
-    f.frame();
-    ASSERT_TRUE(f.node(Role::combo_box, "Выбрать готовый набор").focused);
-    EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), screen + ", the offer box focused by keyboard");
-    f.press_key(ImGuiKey_Space);
-    f.frames(2);
-    ASSERT_TRUE(f.has(Role::menu, "Выбрать готовый набор"));
-    EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), screen + ", the offer menu open");
-    f.press_key(ImGuiKey_DownArrow);
-    f.frame();
-    EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), screen + ", a row focused by keyboard");
+    ASSERT_TRUE(f.open_offer_menu_by_keyboard([&](std::string_view step) {
+      EXPECT_FRAME_KEEPS_THE_RULES(f.semantics(), screen + ", " + std::string(step));
+    })) << screen << ": the offer box takes no focus, or its menu does not open";
     for (const Target& t : controls(f)) {
       if (t.role != Role::menu_item) continue;
       hover_and_press(f, screen, t, ImVec2(size.x - 2, 2));
@@ -128,12 +121,6 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
     walk(f, 6, "order dialog");
   }
 }
-
-}  // namespace
-}  // namespace vantorel::testing
-
-namespace vantorel::testing {
-namespace {
 
 ui::DrawnItem drawn_text(std::string text, std::string shown, bool cut, ui::Rect rect, float width,
                          ui::Colour colour = ui::DARK_TEXT) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/app_state.h"
@@ -114,16 +115,9 @@ TEST(FocusRing, EveryFocusableControlShowsItsWholeRing) {
     f.frames(2);
     add(tab_through(f, 40, "custom set"));
     // The offer menu, opened by Space from the box: its rows take the keyboard.
-    for (int i = 0; i < 60 && !f.node(Role::combo_box, "Выбрать готовый набор").focused; ++i) {
-      f.press_key(ImGuiKey_Tab);
-      f.frame();
-    }
-    f.press_key(ImGuiKey_Space);
-    f.frames(2);
-    check_focused(f, "offer menu", seen);
-    f.press_key(ImGuiKey_DownArrow);
-    f.frame();
-    check_focused(f, "offer menu", seen);
+    EXPECT_TRUE(f.open_offer_menu_by_keyboard([&](std::string_view step) {
+      if (step != "the offer box focused by keyboard") check_focused(f, "offer menu", seen);
+    })) << "the offer box takes no focus, or its menu does not open";
   }
   {
     ScreenFixture f(signed_in_state());

@@ -102,6 +102,27 @@ void ScreenFixture::open_first_program_dialog() {
   state.order_dialog = OrderDraft{state.account_state->catalog.products[0], "request-1"};
 }
 
+bool ScreenFixture::open_offer_menu_by_keyboard(const std::function<void(std::string_view step)>& after) {
+  const auto step = [&](std::string_view name) {
+    if (after) after(name);
+  };
+  constexpr std::string_view box = "Выбрать готовый набор";
+  for (int i = 0; i < 60 && !node(ui::Role::combo_box, box).focused; ++i) {
+    press_key(ImGuiKey_Tab);
+    frame();
+  }
+  if (!node(ui::Role::combo_box, box).focused) return false;
+  step("the offer box focused by keyboard");
+  press_key(ImGuiKey_Space);
+  frames(2);
+  if (!has(ui::Role::menu, box)) return false;
+  step("the offer menu open");
+  press_key(ImGuiKey_DownArrow);
+  frame();
+  step("a row focused by keyboard");
+  return true;
+}
+
 std::optional<UiAction> ScreenFixture::take_last_action() {
   if (actions.empty()) return std::nullopt;
   std::optional<UiAction> last = std::move(actions.back());

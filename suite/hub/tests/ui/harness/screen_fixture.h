@@ -86,6 +86,12 @@ class ScreenFixture {
   // dialog opened over it, as a row's button opens it (actions from then on
   // are recorded, not applied).
   void open_first_program_dialog();
+  // On the custom set page, by keyboard: Tab until the offer box holds focus,
+  // Space to open its menu, DownArrow onto a row. `after` is called after each
+  // of the three steps, with its name ("the offer box focused by keyboard",
+  // "the offer menu open", "a row focused by keyboard"). False, and no further
+  // steps, when the box never takes focus or its menu does not open.
+  bool open_offer_menu_by_keyboard(const std::function<void(std::string_view step)>& after = {});
   const ui::SemanticTree& semantics() const { return ui_.semantics(); }
   const ui::SemanticNode& node(ui::Role role, std::string_view label) const { return ui_.node(role, label); }
   bool has(ui::Role role, std::string_view label) const { return ui_.has(role, label); }
