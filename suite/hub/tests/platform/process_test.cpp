@@ -21,6 +21,10 @@ using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::write_file;
 
+// A shell line keeping in $streams what the script's stdin, stdout and stderr are.
+const std::string kStreams =
+    "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n";
+
 void write_program(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_all) {
   write_file(path, text);
   fs::permissions(path, perms);
@@ -44,8 +48,7 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   // The shell's own status is read with builtins only: while it starts another command
   // the shell blocks every signal for a moment, and that command could see it so.
   write_program(folder / "program",
-                "#!/bin/sh\n"
-                "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                "#!/bin/sh\n" + kStreams +
                 "{ pwd -P; echo \"$#\"; echo \"$streams\";\n"
                 "  while IFS= read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status\n"
                 "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
@@ -104,8 +107,7 @@ class WebAddress : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(tmp_ / "bin");
     write_program(tmp_ / "bin" / "xdg-open",
-                  "#!/bin/sh\n"
-                  "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                  "#!/bin/sh\n" + kStreams +
                   "printf '%s\\n' \"$#\" \"$1\" \"$streams\" > \"$VANTOREL_TEST_REPORT\"\n"
                   "exit \"$VANTOREL_TEST_EXIT\"\n");
   }
