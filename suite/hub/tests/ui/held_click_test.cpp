@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "screen_fixture.h"
@@ -20,6 +22,9 @@ using ui::Rect;
 using ui::Role;
 
 const ImVec2 kSize(1110, 750);
+// A key held down as a finger holds it: longer than a frame, shorter than
+// the delay before it repeats.
+constexpr int kKeyHoldFrames = 4;
 
 struct ScreenState {
   const char* name;
@@ -342,6 +347,67 @@ void tab_to(ScreenFixture& f, std::string_view label) {
     f.frames(2);
   }
   FAIL() << "Tab never reached \"" << label << "\"";
+}
+
+// Enter and the keypad's Enter act as Space on every control, whoever draws
+// it (the kit by hand, or ImGui: the combo box and its menu rows), each key
+// held over frames as a finger holds it; and a key that acts on a control
+// does not also act for the screen (the sign-in form's Enter).
+TEST(KeyboardReach, EnterAndTheKeypadsEnterActAsSpaceOnEveryControl) {
+  constexpr std::string_view offers = "Выбрать готовый набор";
+  struct Case {
+    const char* control;
+    std::function<AppState()> make;
+    std::function<bool(ScreenFixture&)> reach;  // puts the keyboard on the control
+    std::function<bool(const ScreenFixture&)> acted;
+  };
+  const auto tab_to_label = [](std::string label) {
+    return [label](ScreenFixture& f) {
+      tab_to(f, label);
+      return focused(f) != nullptr && focused(f)->label == label;
+    };
+  };
+  const auto first_tile = [](ScreenFixture& f) {
+    const ui::SemanticNode* tile = f.semantics().all(Role::check_box).front();
+    tab_to(f, tile->label);
+    return focused(f) != nullptr && focused(f)->role == Role::check_box;
+  };
+  const auto submitted = [](const ScreenFixture& f) {
+    return std::any_of(f.actions.begin(), f.actions.end(),
+                       [](const UiAction& a) { return std::holds_alternative<action::SubmitAuth>(a); });
+  };
+  const std::vector<Case> cases = {
+      {"the offer box opens, choosing nothing yet", [] { return signed_in_on(Page::custom_set); },
+       tab_to_label(std::string(offers)),
+       [&](const ScreenFixture& f) { return f.has(Role::menu, offers) && f.state.selection.empty(); }},
+      {"a row of its menu is chosen and the menu closes", [] { return signed_in_on(Page::custom_set); },
+       [](ScreenFixture& f) { return f.open_offer_menu_by_keyboard(); },
+       [&](const ScreenFixture& f) { return !f.has(Role::menu, offers) && !f.state.selection.empty(); }},
+      {"a tile is ticked", [] { return signed_in_on(Page::custom_set); }, first_tile,
+       [](const ScreenFixture& f) { return f.state.selection.size() == 1; }},
+      {"a filter chip is chosen", [] { return signed_in_on(Page::library); }, tab_to_label("По подписке"),
+       [](const ScreenFixture& f) { return f.state.library_filter == LibraryFilter::subscribed; }},
+      {"a link", [] { return signed_out_state(); }, tab_to_label("Создать аккаунт"),
+       [](const ScreenFixture& f) { return f.state.auth_mode == AuthMode::register_account; }},
+      {"a check box of the sign-in form, which is not sent", [] { return signed_out_state(); },
+       tab_to_label("Показать пароль"),
+       [&](const ScreenFixture& f) { return f.state.show_password && !submitted(f); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [key, name] : {std::pair{ImGuiKey_Space, "Space"}, std::pair{ImGuiKey_Enter, "Enter"},
+                                    std::pair{ImGuiKey_KeyPadEnter, "the keypad's Enter"}}) {
+      SCOPED_TRACE(std::string(c.control) + ", " + name);
+      ScreenFixture f(c.make(), kSize);
+      f.frames(3);
+      ASSERT_TRUE(c.reach(f)) << "the keyboard never reached the control";
+      f.actions.clear();
+      f.ui().key_down(key);
+      f.frames(kKeyHoldFrames);
+      f.ui().key_up(key);
+      f.frames(2);
+      EXPECT_TRUE(c.acted(f));
+    }
+  }
 }
 
 TEST(KeyboardReach, AnOrderDialogClosedByKeyboardGivesFocusBackToTheControlThatOpenedIt) {

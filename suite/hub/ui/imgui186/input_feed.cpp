@@ -85,6 +85,12 @@ bool InputFeed::feed(ImGuiIO& io) {
     io.MousePos = *pointer_;
   }
   const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
+  // Enter (the keypad's too) activates the focused control as Space does,
+  // whoever draws it: ImGui 1.86 reads Enter only as "edit this text field",
+  // so its combo box and menu rows would ignore it. ImGui clears the
+  // navigation inputs as every frame ends; a field being edited keeps Enter
+  // for itself, since ImGui activates nothing while an item is active.
+  if (down(GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER)) io.NavInputs[ImGuiNavInput_Activate] = 1;
   io.KeyCtrl = down(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL);
   io.KeyShift = down(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT);
   io.KeyAlt = down(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT);

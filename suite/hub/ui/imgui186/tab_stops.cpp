@@ -62,11 +62,10 @@ Response interactive_item(const Area& area, Rect rect, ImGuiID id) {
     g.NavDisableMouseHover = true;
   }
   bool hovered = false, held = false;
-  bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClickRelease);
+  // Space and Enter arrive through ImGui's activation (see input_feed.cpp).
+  const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClickRelease);
   const bool disabled = (g.CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
   r.focused = has_keyboard_focus(id);
-  // Space arrives through ImGui's activation; Enter is handled here.
-  if (!disabled && r.focused && g.ActiveId == 0 && key_pressed(Key::enter)) pressed = true;
   r.clicked = pressed && !disabled;
   r.hovered = pointer_over(area, rect) && !disabled;
   fill_focus_changes(r);

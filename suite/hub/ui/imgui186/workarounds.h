@@ -1,7 +1,8 @@
 #pragma once
 // What the kit does by hand because ImGui 1.86 does not: Tab stops and
-// Space/Enter activation on hand-made widgets, pointer capture kept alive for
-// their ids, Tab going on from a kit widget, the focus ring. With an ImGui
+// Space activation on hand-made widgets, Enter activating as Space on every
+// control (input_feed.cpp), pointer capture kept alive for their ids, Tab
+// going on from a kit widget, the focus ring. With an ImGui
 // that has these (1.89 and later), this folder goes and the kit calls ImGui.
 #include <imgui.h>
 
