@@ -9,8 +9,9 @@
 
 namespace vantorel::ui {
 
-// T may have members new_frame() and end_frame(), called as every frame of its
-// context starts and just before ImGui's own end of that frame (after all
+// T may have members new_frame(), frame_begun() and end_frame(), called as
+// every frame of its context starts, once ImGui has begun it (before anything
+// is drawn), and just before ImGui's own end of that frame (after all
 // drawing, while the frame's widgets and active item are still in place).
 template <class T>
 T& context_memory() {
@@ -23,6 +24,12 @@ T& context_memory() {
       new_frame.Type = ImGuiContextHookType_NewFramePre;
       new_frame.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all[c].new_frame(); };
       ImGui::AddContextHook(context, &new_frame);
+    }
+    if constexpr (requires(T& t) { t.frame_begun(); }) {
+      ImGuiContextHook begun;
+      begun.Type = ImGuiContextHookType_NewFramePost;
+      begun.Callback = [](ImGuiContext* c, ImGuiContextHook*) { all[c].frame_begun(); };
+      ImGui::AddContextHook(context, &begun);
     }
     if constexpr (requires(T& t) { t.end_frame(); }) {
       ImGuiContextHook end_frame;

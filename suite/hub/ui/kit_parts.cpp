@@ -1,5 +1,6 @@
 #include "ui/kit_parts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -32,6 +33,12 @@ bool pointer_over(const Area& area, Rect rect) {
   if (visible.width() <= 0 || visible.height() <= 0) return false;
   if (!ImGui::IsMouseHoveringRect(min_of(visible), max_of(visible), false)) return false;
   return ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+}
+
+PointerOnItem::PointerOnItem(const Area& area, Rect drawn, Rect reach) : pointer_(ImGui::GetIO().MousePos) {
+  if (!pointer_over(area, drawn)) return;
+  const auto nearest = [](float v, float lo, float hi) { return std::clamp(v, lo, std::max(lo, hi)); };
+  ImGui::GetIO().MousePos = ImVec2(nearest(pointer_.x, reach.x0, reach.x1), nearest(pointer_.y, reach.y0, reach.y1));
 }
 
 void fill_focus_changes(Response& r) {

@@ -56,6 +56,21 @@ class Clip {
   Clip& operator=(const Clip&) = delete;
 };
 
+// For as long as it lives, the pointer anywhere on `drawn` (what the kit
+// painted for one of ImGui's own widgets) stands, for ImGui, at the nearest
+// point of `reach`: a part of what ImGui itself takes presses on, which may
+// be smaller (a field's line of text, a box rounded down to whole points).
+class PointerOnItem {
+ public:
+  PointerOnItem(const Area& area, Rect drawn, Rect reach);
+  ~PointerOnItem() { ImGui::GetIO().MousePos = pointer_; }
+  PointerOnItem(const PointerOnItem&) = delete;
+  PointerOnItem& operator=(const PointerOnItem&) = delete;
+
+ private:
+  ImVec2 pointer_;
+};
+
 // Greys and blocks the widgets of a disabled area for as long as it lives.
 class DisabledScope {
  public:

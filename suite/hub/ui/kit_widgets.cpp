@@ -171,9 +171,16 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   }
   Response r;
   r.rect = rect;
-  ImGui::PushOverrideID(id);
-  r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &edited, flags, field_callback);
-  ImGui::PopID();
+  {
+    // ImGui's field is the line of text inside the frame: a press on the
+    // frame's margin takes the field too, the caret going to the nearer end
+    // of the text (a point inside the line and its clip, whatever the scale).
+    const float right = std::min(inner.x1, text_at.x + std::floor(at_least_one(inner.width())));
+    const PointerOnItem on_line(area, rect, Rect{inner.x0 + 1, text_at.y + 1, right - 1, text_at.y + line - 1});
+    ImGui::PushOverrideID(id);
+    r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &edited, flags, field_callback);
+    ImGui::PopID();
+  }
   if (r.changed) text = imgui186::from_imgui(edited);
   r.id = ImGui::GetItemID();
   {
@@ -297,7 +304,12 @@ std::optional<Area> begin_combo_box(const Area& area, Rect rect, std::string_vie
   // A tab stop like the kit's other controls (Space opens it), and so are
   // the menu's rows while it is open: the flag stays until end_combo_box.
   ImGui::PushItemFlag(ImGuiItemFlags_Inputable, true);
-  const bool open = ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
+  // ImGui rounds the box's width down to whole points, where it takes presses.
+  const float box_right = rect.x0 + std::floor(at_least_one(rect.width()));
+  const bool open = [&] {
+    const PointerOnItem on_box(area, rect, Rect{rect.x0, rect.y0, box_right - 1.0f / 64, rect.y0 + frame_height - 1.0f / 64});
+    return ImGui::BeginCombo(label.c_str(), nullptr, ImGuiComboFlags_None);
+  }();
   if (!open) ImGui::PopItemFlag();
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();

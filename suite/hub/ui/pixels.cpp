@@ -75,6 +75,10 @@ PixelRect shown_now() {
   return scissor(Rect{min.x, min.y, max.x, max.y}, current());
 }
 
+ImVec2 pixel_centre(ImVec2 at, ImVec2 scale) {
+  return {(std::floor(at.x * scale.x) + 0.5f) / scale.x, (std::floor(at.y * scale.y) + 0.5f) / scale.y};
+}
+
 Rect snapped(Rect r, ImVec2 scale) {
   auto snap = [](float v, float s) { return std::round(v * s) / s; };
   return {snap(r.x0, scale.x), snap(r.y0, scale.y), snap(r.x1, scale.x), snap(r.y1, scale.y)};

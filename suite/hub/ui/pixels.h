@@ -52,6 +52,11 @@ Rect clip_for(Rect box, const Target& target);
 // its draw list's clip); none outside a window.
 PixelRect shown_now();
 
+// The centre of the pixel a position lies in: where the window system puts
+// the pointer (on a pixel's corner) stands for that whole pixel, and its
+// centre takes the click by the same rule as the fill above.
+ImVec2 pixel_centre(ImVec2 at, ImVec2 scale);
+
 // Each edge moved to the nearest pixel boundary (an image drawn crisp).
 Rect snapped(Rect r, ImVec2 scale);
 

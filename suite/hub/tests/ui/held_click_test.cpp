@@ -20,6 +20,7 @@ namespace {
 
 using ui::Rect;
 using ui::Role;
+using ui::pixels::PixelRect;
 
 const ImVec2 kSize(1110, 750);
 // A key held down as a finger holds it: longer than a frame, shorter than
@@ -60,10 +61,11 @@ bool interactive(const ui::SemanticNode& n) { return !n.disabled && n.id != 0 &&
 
 // The part of a node the pointer can reach: inside the window and inside
 // every scroll area it overlaps.
+Rect cut(Rect a, Rect b) {
+  return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 Rect visible_part(const ui::SemanticTree& tree, Rect r) {
-  auto cut = [](Rect a, Rect b) {
-    return Rect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-  };
   r = cut(r, Rect{0, 0, kSize.x, kSize.y});
   for (const ui::SemanticNode& n : tree.nodes()) {
     if (n.role != Role::scroll_area) continue;
@@ -205,6 +207,72 @@ TEST(HeldClick, EveryControlOfEveryScreenFiresOnceWhenLetGoOverItAndNeverWhenDra
       }
     }
     EXPECT_GT(tried, 0);
+  }
+}
+
+// The control a press at `at` went to (0: none), dragged off to let go.
+ImGuiID pressed_at(ScreenFixture& f, ImVec2 at) {
+  f.ui().move_pointer(at);
+  f.frame();
+  f.ui().pointer_down();
+  f.frame();
+  const ImGuiID pressed = ImGui::GetCurrentContext()->ActiveId;
+  f.ui().move_pointer(empty_spot(f.semantics()));
+  f.frame();
+  f.ui().pointer_up();
+  f.frames(2);
+  return pressed;
+}
+
+// Every control takes a press on exactly the pixels that show it (those
+// whose centres lie inside its visible part, as the renderer fills it): its
+// first and last pixel columns and rows do, the pixels just beyond them do
+// not, at each display scale. The probes go round the control so that no two
+// presses in a row are close enough to make a double-click.
+TEST(HeldClick, EveryControlTakesPressesOnExactlyThePixelsThatShowIt) {
+  for (const ScreenState& state : screen_states()) {
+    const Screen probe(state);
+    const std::vector<ui::SemanticNode> nodes = probe.f.semantics().nodes();
+    for (const float scale : kDisplayScales) {
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const ui::SemanticNode& node = nodes[i];
+        if (!interactive(node) || (state.only && node.role != *state.only)) continue;
+        const ImVec2 pixels_per_point(scale, scale);
+        // A menu row stands in its menu, above the page and its lists.
+        const Rect visible = node.role == Role::menu_item
+                                 ? cut(node.rect, probe.f.semantics().all(Role::menu).front()->rect)
+                                 : visible_part(probe.f.semantics(), node.rect);
+        const PixelRect shown = ui::pixels::centres_inside(visible, pixels_per_point);
+        if (shown.x1 - shown.x0 < 3 || shown.y1 - shown.y0 < 3) continue;  // scrolled out of sight
+        const int mid_x = (shown.x0 + shown.x1) / 2, mid_y = (shown.y0 + shown.y1) / 2;
+        struct Probe {
+          const char* where;
+          int x, y;
+          bool takes;
+        };
+        const Probe probes[] = {
+            {"first column", shown.x0, mid_y, true},      {"last column", shown.x1 - 1, mid_y, true},
+            {"column before", shown.x0 - 1, mid_y, false}, {"column after", shown.x1, mid_y, false},
+            {"first row", mid_x, shown.y0, true},         {"last row", mid_x, shown.y1 - 1, true},
+            {"row above", mid_x, shown.y0 - 1, false},    {"row below", mid_x, shown.y1, false},
+        };
+        // A press beside a menu closes it: such screens start afresh for each probe.
+        std::optional<Screen> s;
+        for (const Probe& p : probes) {
+          SCOPED_TRACE(std::string(state.name) + ", scale " + std::to_string(scale) + ", " +
+                       std::string(ui::role_name(node.role)) + " \"" + node.label + "\", " + p.where + " (pixel " +
+                       std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+          if (!s || state.prepare) {
+            s.emplace(state);
+            ImGui::GetIO().DisplayFramebufferScale = pixels_per_point;
+            s->f.frames(2);
+            ASSERT_EQ(s->f.semantics().nodes().size(), nodes.size());
+          }
+          const ImVec2 centre_of_pixel((static_cast<float>(p.x) + 0.5f) / scale, (static_cast<float>(p.y) + 0.5f) / scale);
+          EXPECT_EQ(pressed_at(s->f, centre_of_pixel) == node.id, p.takes);
+        }
+      }
+    }
   }
 }
 

@@ -9,11 +9,60 @@
 #include <cmath>
 #include <iterator>
 #include <utility>
+#include <vector>
 
+#include "ui/context_memory.h"
 #include "ui/focus.h"
 #include "ui/imgui186/wide_chars.h"
+#include "ui/pixels.h"
 
 namespace vantorel::ui {
+namespace {
+
+// ImGui 1.86 rounds the pointer down to a whole point as a frame begins, so
+// at 1.25 or 1.5 pixels a point a click lands up to a point off the pixel it
+// was made on, and even at one pixel a point it lands on the pixel's corner,
+// outside a control whose left edge lies between pixels though the fill
+// takes that pixel. The position handed over (a pixel's centre) is put back
+// once ImGui has begun the frame, and the window under it found again; the
+// movement follows the exact position, so a move within one point still
+// counts as one (a control hovers again after the keyboard had the focus).
+struct ExactPointer {
+  ImVec2 given{-FLT_MAX, -FLT_MAX};
+  ImVec2 last{-FLT_MAX, -FLT_MAX};
+
+  void new_frame() { given = ImGui::GetIO().MousePos; }
+
+  void frame_begun() {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 previous = std::exchange(last, given);
+    if (!ImGui::IsMousePosValid(&given)) return;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    io.MousePos = g.MouseLastValidPos = given;
+    for (int button = 0; button < ImGuiMouseButton_COUNT; ++button) {
+      if (io.MouseClicked[button]) io.MouseClickedPos[button] = given;
+    }
+    if (ImGui::IsMousePosValid(&previous)) {
+      io.MouseDelta = ImVec2(given.x - previous.x, given.y - previous.y);
+      if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) g.NavDisableMouseHover = false;
+    }
+    // The hovered window is found among the windows of the last frame, as
+    // ImGui found it before this frame marked them all as not yet drawn.
+    // Finding it also works out what ImGui wants to capture, without the
+    // requests for this frame it has cleared since: those are kept.
+    const bool capture_mouse = io.WantCaptureMouse, capture_keyboard = io.WantCaptureKeyboard;
+    const bool text_input = io.WantTextInput;
+    std::vector<bool> drawn_now;
+    for (ImGuiWindow* window : g.Windows) drawn_now.push_back(std::exchange(window->Active, window->WasActive));
+    ImGui::UpdateHoveredWindowAndCaptureFlags();
+    for (int i = 0; i < g.Windows.Size; ++i) g.Windows[i]->Active = drawn_now[static_cast<std::size_t>(i)];
+    io.WantCaptureMouse = capture_mouse;
+    io.WantCaptureKeyboard = capture_keyboard;
+    io.WantTextInput = text_input;
+  }
+};
+
+}  // namespace
 
 void map_window_keys(ImGuiIO& io) {
   const std::pair<ImGuiKey, int> keys[] = {
@@ -46,6 +95,7 @@ void InputFeed::pointer_entered() {
 }
 
 bool InputFeed::feed(ImGuiIO& io) {
+  context_memory<ExactPointer>();
   // A text field that takes the keyboard through a focus request or Tab
   // drops the text of the frame in which it does: input waits for the next.
   const bool field_taking_keyboard = keyboard_focus_moving();
@@ -84,6 +134,9 @@ bool InputFeed::feed(ImGuiIO& io) {
     }
     io.MousePos = *pointer_;
   }
+  // The window system's pointer stands on a pixel's corner and names that
+  // pixel; ImGui's hit tests take the pixel's centre, as the fill does.
+  if (ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = pixels::pixel_centre(io.MousePos, pixels::current().scale);
   const auto down = [&](int a, int b) { return io.KeysDown[a] || io.KeysDown[b]; };
   // Enter (the keypad's too) activates the focused control as Space does,
   // whoever draws it: ImGui 1.86 reads Enter only as "edit this text field",
