@@ -3,10 +3,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/context_memory.h"
 #include "ui/semantics.h"
@@ -28,30 +30,38 @@ struct Control {
   bool operator==(const Control&) const = default;
 };
 
-bool takes_presses(Role role) {
-  switch (role) {
-    case Role::button:
-    case Role::link:
-    case Role::text_field:
-    case Role::check_box:
-    case Role::combo_box:
-    case Role::menu_item: return true;
-    default: return false;
-  }
-}
-
 std::optional<Control> control_of(const SemanticNode* node) {
-  if (node == nullptr || !takes_presses(node->role)) return std::nullopt;
+  if (node == nullptr || !is_control(node->role)) return std::nullopt;
   return Control{node->id, node->role, node->label, node->rect, node->selected, node->disabled};
 }
+
+// What a frame showed: its controls, and its open menus, which stand above
+// the controls of the page beneath them.
+struct Seen {
+  std::vector<Control> controls;
+  std::vector<Rect> menus;
+
+  // Whether the control stood there, showing what it shows now, at `at`.
+  bool showed(const Control& control, ImVec2 at) const {
+    if (!control.rect.contains(at.x, at.y)) return false;
+    const bool covered = std::any_of(menus.begin(), menus.end(), [&](const Rect& menu) {
+      return menu.contains(at.x, at.y) && control.role != Role::menu_item;
+    });
+    return !covered && std::find(controls.begin(), controls.end(), control) != controls.end();
+  }
+};
 
 struct GuardMemory {
   // This frame holds the first press of a multi-click; where it went is
   // known once the frame is drawn.
   bool first_press = false;
   std::optional<Control> target;  // where the first press went; none: to no control
+  Seen at_first_press;           // what the person saw when making it
+  Seen last_frame;
   // The control the pointer was over in the last frame, the one the person
-  // saw when pressing (the kit's hover, which covers clips and windows on top).
+  // saw when pressing (the kit's hover, which covers clips and windows on
+  // top). The input queue lets a press follow a move only in a later frame,
+  // so this is the control under the pointer where it is pressed.
   std::optional<Control> under_pointer;
   bool key_since_press = false;
   bool catching = false;  // a caught press is still held
@@ -62,8 +72,14 @@ struct GuardMemory {
     const SemanticTree& tree = frame_semantics();
     if (std::exchange(first_press, false)) target = control_of(tree.find_id(ImGui::GetCurrentContext()->ActiveId));
     under_pointer.reset();
+    last_frame.controls.clear();
+    last_frame.menus.clear();
     for (const SemanticNode& node : tree.nodes()) {
-      if (node.hovered && takes_presses(node.role)) under_pointer = control_of(&node);
+      if (node.role == Role::menu) last_frame.menus.push_back(node.rect);
+      const std::optional<Control> control = control_of(&node);
+      if (!control) continue;
+      last_frame.controls.push_back(*control);
+      if (node.hovered) under_pointer = control;
     }
   }
 };
@@ -85,6 +101,12 @@ void hide_left_button(ImGuiIO& io) {
   io.MouseDown[0] = false;
 }
 
+// The press counts as the first of its own multi-click.
+void count_as_first(ImGuiIO& io) {
+  io.MouseClickedCount[0] = io.MouseClickedLastCount[0] = 1;
+  io.MouseDoubleClicked[0] = false;
+}
+
 }  // namespace
 
 void guard_double_click() {
@@ -98,22 +120,25 @@ void guard_double_click() {
     return;
   }
   if (!io.MouseClicked[0]) return;
-  if (std::exchange(m.key_since_press, false) && io.MouseClickedCount[0] > 1) {
-    // Click, key, click is two clicks to the person, and so to ImGui's text
-    // fields too (no word selected), and the next click counts from here.
-    io.MouseClickedCount[0] = io.MouseClickedLastCount[0] = 1;
-    io.MouseDoubleClicked[0] = false;
+  // Click, key, click is two clicks to the person, and so to ImGui's text
+  // fields too (no word selected), and the next click counts from here.
+  if (std::exchange(m.key_since_press, false) && io.MouseClickedCount[0] > 1) count_as_first(io);
+  if (io.MouseClickedCount[0] > 1 && m.target) {
+    const std::optional<Control>& pressed = m.under_pointer;
+    if (!pressed || !m.at_first_press.showed(*pressed, io.MousePos)) {
+      m.catching = true;
+      hide_left_button(io);
+      return;
+    }
+    if (*pressed == *m.target) return;
+    // Another control, which stood there as it stands now when the first
+    // press was made (the neighbouring chip): the person aimed at it.
+    count_as_first(io);
   }
   if (io.MouseClickedCount[0] == 1) {
     m.first_press = true;
     m.target.reset();
-    return;
-  }
-  if (!m.target) return;
-  const bool on_target = m.under_pointer == m.target && m.target->rect.contains(io.MousePos.x, io.MousePos.y);
-  if (!on_target) {
-    m.catching = true;
-    hide_left_button(io);
+    m.at_first_press = m.last_frame;
   }
 }
 

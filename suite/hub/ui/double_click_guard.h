@@ -9,13 +9,16 @@
 namespace vantorel::ui {
 
 // Call once per frame, after ImGui::NewFrame and before anything is drawn.
-// A later press of a multi-click reaches the screen only when it lands on the
-// control that the first press went to, showing what it showed then (its
-// place, its label, whether it is the chosen one or disabled); otherwise
-// nothing sees the press, the button held or its release. A first press that
-// went to no control guards nothing, and a key pressed between two clicks
-// makes the second one a click of its own. Clicks further apart than a
-// multi-click reach the screen as they are.
+// A later press of a multi-click is judged by the control under the pointer
+// where it is pressed. It reaches the screen only when that control stood
+// there when the first press was made, showing what it shows now (its place,
+// its label, whether it is the chosen one or disabled): on the control the
+// first press went to it goes on with the multi-click, on another one (a
+// neighbouring chip) it is a click of its own. Otherwise nothing sees the
+// press, the button held or its release. A first press that went to no
+// control guards nothing, and a key pressed between two clicks makes the
+// second one a click of its own. Clicks further apart than a multi-click
+// reach the screen as they are.
 void guard_double_click();
 
 }  // namespace vantorel::ui

@@ -12,7 +12,10 @@
 //   every press is down for at least one frame, and a press waits when its
 //   key was released in this frame, so the key is seen up in between;
 // - pointer moves and wheel turns behind a press wait for the next frame, so
-//   a press lands where the pointer was when it went down.
+//   a press lands where the pointer was when it went down;
+// - a mouse button's press behind a pointer move waits for the next frame,
+//   so the frame before a press shows what is under the pointer where it
+//   goes down (what the multi-click guard judges the press by).
 #include <cstddef>
 #include <deque>
 #include <vector>

@@ -42,6 +42,18 @@ std::string_view role_name(Role role) {
   return "unknown";
 }
 
+bool is_control(Role role) {
+  switch (role) {
+    case Role::button:
+    case Role::link:
+    case Role::text_field:
+    case Role::check_box:
+    case Role::combo_box:
+    case Role::menu_item: return true;
+    default: return false;
+  }
+}
+
 const SemanticNode* SemanticTree::find(Role role, std::string_view label) const {
   for (const SemanticNode& node : nodes_) {
     if (node.role == role && node.label == label) return &node;

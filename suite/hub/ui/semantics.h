@@ -39,6 +39,10 @@ enum class Role {
 
 std::string_view role_name(Role role);
 
+// Whether a node of this role is a control a person works with: one that
+// takes the pointer's presses and the keyboard.
+bool is_control(Role role);
+
 struct SemanticNode {
   Role role = Role::label;
   std::string label;  // what assistive technology reads; a field's key

@@ -12,13 +12,13 @@
 namespace vantorel::ui {
 namespace {
 
-// Events written compactly: "+E" press of key E, "-E" its release, "'a" the
-// character a, ">" a pointer move, "~" a wheel turn; frames come back as the
-// same words, one string per frame.
+// Events written compactly: "+E" press of key E, "-E" its release, "+M" and
+// "-M" the left mouse button's, "'a" the character a, ">" a pointer move, "~"
+// a wheel turn; frames come back as the same words, one string per frame.
 std::vector<std::string> frames_of(const std::vector<std::string>& events) {
   InputQueue queue;
   for (const std::string& word : events) {
-    const int code = word.size() > 1 ? static_cast<unsigned char>(word[1]) : 0;
+    const int code = word.size() < 2 ? 0 : word[1] == 'M' ? mouse_code(0) : static_cast<unsigned char>(word[1]);
     const InputEvent::Kind kind = word[0] == '+'   ? InputEvent::press
                                   : word[0] == '-' ? InputEvent::release
                                   : word[0] == '>' ? InputEvent::move
@@ -40,7 +40,11 @@ std::vector<std::string> frames_of(const std::vector<std::string>& events) {
         case InputEvent::move: frame += '>'; break;
         case InputEvent::wheel: frame += '~'; break;
       }
-      if (e.code != 0) frame += static_cast<char>(e.code);
+      if (e.code == mouse_code(0)) {
+        frame += 'M';
+      } else if (e.code != 0) {
+        frame += static_cast<char>(e.code);
+      }
     }
     frames.push_back(frame);
   }
@@ -72,9 +76,12 @@ TEST(InputQueueTest, SpreadsInputOverFramesInTheOrderItHappened) {
       {"bare characters", {"'x", "'y", "-q"}, {"'x 'y -q"}},
       // A held key's repeated text keeps coming behind its press.
       {"held key", {"+a", "'a", "'a", "'a", "-a"}, {"+a 'a 'a 'a", "-a"}},
-      // The pointer goes down where it was moved to; moving on waits for the
-      // next frame, with the release, so the press is seen where it happened.
-      {"click while moving", {">", ">", "+M", ">", "-M", ">"}, {"> > +M", "> -M >"}},
+      // The pointer goes down where it was moved to, in a frame after the
+      // one that shows it there; moving on waits for the next frame, with the
+      // release, so the press is seen where it happened.
+      {"click while moving", {">", ">", "+M", ">", "-M", ">"}, {"> >", "+M", "> -M >"}},
+      // A key behind a move goes with it: what it does is not where the pointer is.
+      {"key behind a move", {">", "+E", "-E"}, {"> +E", "-E"}},
       // A wheel turn behind a press waits too.
       {"press then wheel", {"~", "+M", "~", "-M"}, {"~ +M", "~ -M"}},
   };

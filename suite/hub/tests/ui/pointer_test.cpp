@@ -5,6 +5,7 @@
 // press and release at a person's pace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "records/pricing.h"
 #include "screen_fixture.h"
 #include "ui/price.h"
+#include "ui/pixels.h"
 #include "ui/semantics.h"
 
 namespace vantorel::testing {
@@ -328,6 +330,72 @@ TEST(DoubleClick, AClickAfterAKeyOrAfterAPressOnNothingReachesWhatStandsThereNow
     f.frames(3);
     double_click(f, at, c.between);
     c.check(f);
+  }
+}
+
+// The centre of a pixel, in points, at the display's scale.
+ImVec2 centre_of_pixel(int x, int y) {
+  const ImVec2 scale = ui::pixels::current().scale;
+  return ImVec2((static_cast<float>(x) + 0.5f) / scale.x, (static_cast<float>(y) + 0.5f) / scale.y);
+}
+
+ui::pixels::PixelRect pixels_of(const ScreenFixture& f, Role role, std::string_view label) {
+  return ui::pixels::centres_inside(f.node(role, label).rect, ui::pixels::current().scale);
+}
+
+// A click, then a second one within a double-click, moved to and pressed in
+// one frame (a slow frame, a fast hand), held, then let go. `between` sees
+// the screen after the first.
+void quick_second_click(ScreenFixture& f, ImVec2 first, ImVec2 second,
+                        const std::function<void(ScreenFixture&)>& between = {}) {
+  f.ui().move_pointer(first);
+  f.frames(2);
+  press_and_release(f);
+  f.frames(2);
+  if (between) between(f);
+  f.ui().move_pointer(second);
+  press_and_release(f);
+  f.frames(2);
+}
+
+TEST(DoubleClick, APressIsJudgedByTheControlUnderThePointerWhereItIsPressed) {
+  // "Все", then "По подписке" 5 pixels on: its neighbour stood there all
+  // along, and takes the second press as a click of its own.
+  {
+    ScreenFixture f(on_page(Page::library));
+    f.frames(3);
+    const ui::pixels::PixelRect all = pixels_of(f, Role::button, "Все");
+    const ui::pixels::PixelRect subscribed = pixels_of(f, Role::button, "По подписке");
+    const int row = (subscribed.y0 + subscribed.y1) / 2;
+    ASSERT_EQ(subscribed.x0 - (all.x1 - 1), 5);
+    quick_second_click(f, centre_of_pixel(all.x1 - 1, row), centre_of_pixel(subscribed.x0, row));
+    EXPECT_EQ(f.state.library_filter, LibraryFilter::subscribed) << "the second chip lost its click";
+  }
+  // An offer chosen from its menu, then a press 5 pixels on, where the
+  // closed menu had covered a control of the page: nothing takes it.
+  {
+    ScreenFixture f(on_page(Page::custom_set));
+    f.frames(3);
+    f.click(Role::combo_box, "Выбрать готовый набор");
+    f.frames(2);
+    const ui::SemanticNode& row = *f.semantics().all(Role::menu_item).front();
+    const ui::Rect menu = f.node(Role::menu, "Выбрать готовый набор").rect;
+    const ui::pixels::PixelRect pixels = ui::pixels::centres_inside(row.rect, ui::pixels::current().scale);
+    const ImVec2 first = centre_of_pixel((pixels.x0 + pixels.x1) / 2, pixels.y1 - 1);
+    const ImVec2 second = centre_of_pixel((pixels.x0 + pixels.x1) / 2, pixels.y1 + 4);
+    const bool over_the_page = std::any_of(f.semantics().nodes().begin(), f.semantics().nodes().end(), [&](const auto& n) {
+      return ui::is_control(n.role) && n.role != Role::menu_item && n.role != Role::combo_box && n.rect.contains(second.x, second.y);
+    });
+    ASSERT_TRUE(menu.contains(second.x, second.y) && over_the_page) << "no control of the page under the menu there";
+    ProgramSelection offer;
+    std::size_t actions = 0;
+    quick_second_click(f, first, second, [&](ScreenFixture& s) {
+      offer = s.state.selection;
+      actions = s.actions.size();
+    });
+    EXPECT_FALSE(offer.empty()) << "the row took no click";
+    EXPECT_EQ(f.state.selection, offer) << "the control beneath the menu took the second press";
+    EXPECT_EQ(f.actions.size(), actions) << "the control beneath the menu took the second press";
   }
 }
 

@@ -49,19 +49,6 @@ inline bool shows_whole(ui::Rect shape, ui::Rect clip) {
   return ui::pixels::centres_inside(clip, scale).holds(ui::pixels::centres_inside(shape, scale));
 }
 
-// Whether a node of this role is a control a person works with.
-inline bool is_control(ui::Role role) {
-  switch (role) {
-    case ui::Role::button:
-    case ui::Role::link:
-    case ui::Role::check_box:
-    case ui::Role::combo_box:
-    case ui::Role::menu_item:
-    case ui::Role::text_field: return true;
-    default: return false;
-  }
-}
-
 class ScreenFixture {
  public:
   explicit ScreenFixture(AppState state = signed_out_state(), ImVec2 size = ImVec2(1110, 750));
