@@ -45,7 +45,8 @@ class InputFeed {
 
   // Call between the back end's new frame and ImGui::NewFrame: gives ImGui
   // the next frame's share of the queued input, the buttons as queued (not
-  // as they are now) and the pointer where the queue last saw it, with typed
+  // as they are now) and the pointer where the queue last saw it (the centre
+  // of the pixel it stands on, kept exact through ImGui's frame start), with typed
   // characters above U+FFFF and the clipboard put through the slots of
   // imgui186/wide_chars.h. True when input was handed over or still waits.
   bool feed(ImGuiIO& io);
