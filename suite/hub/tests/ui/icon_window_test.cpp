@@ -126,11 +126,8 @@ class IconsAtScale : public ::testing::TestWithParam<float> {};
 TEST_P(IconsAtScale, ATurnedIconsStraightEdgesBlendAndAnUprightOneCoversItsSnappedRect) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const float scale = GetParam();
-  std::optional<RootResources> resources;
-  if (scale != 1) {
-    resources.emplace("Xft.dpi:\t" + std::to_string(static_cast<int>(96 * scale)) + "\n");
-    if (!resources->ok()) GTEST_SKIP() << "the display has resources of its own";
-  }
+  const DisplayScale display(scale);
+  if (!display.ok()) GTEST_SKIP() << "the display has resources of its own";
   TempFolder folder;
   ScopedEnv config_home("XDG_CONFIG_HOME", folder.path().string());
   ui::WindowSettings settings;
