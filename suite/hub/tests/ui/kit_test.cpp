@@ -9,10 +9,12 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "screen_fixture.h"
+#include "assets/gui_assets.h"
 #include "install/progress.h"
 #include "main/channel.h"
 #include "records/unicode.h"
@@ -776,21 +778,34 @@ TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
     }
     return out;
   };
+  // Where the texture's square (inside its transparent margin) has its
+  // top-left and bottom-right corners: on the snapped rect.
+  const float inset = static_cast<float>(assets::program_icon_margin) / assets::program_icon_size;
+  const auto square = [&](const std::vector<ImVec2>& quad) {
+    const auto at = [&](float t) {
+      return ImVec2(quad[0].x + (quad[2].x - quad[0].x) * t, quad[0].y + (quad[2].y - quad[0].y) * t);
+    };
+    return std::pair(at(inset), at(1 - inset));
+  };
   ui.frame(body);
   EXPECT_EQ(ui.drawn_textures(), std::vector<ImTextureID>{paint});  // one icon, none for the unknown program
   auto flat = corners();
   ASSERT_EQ(flat.size(), 4u);
-  EXPECT_FLOAT_EQ(flat[0].x, 10.5f);  // 20.6 physical pixels round to 21
-  EXPECT_FLOAT_EQ(flat[0].y, 20.0f);
-  EXPECT_FLOAT_EQ(flat[2].x, 50.5f);
-  EXPECT_FLOAT_EQ(flat[2].y, 60.0f);
-  // A quarter turn clockwise takes the image's top-left corner to the top right.
+  const auto [top_left, bottom_right] = square(flat);
+  EXPECT_NEAR(top_left.x, 10.5f, 1e-4);  // 20.6 physical pixels round to 21
+  EXPECT_NEAR(top_left.y, 20.0f, 1e-4);
+  EXPECT_NEAR(bottom_right.x, 50.5f, 1e-4);
+  EXPECT_NEAR(bottom_right.y, 60.0f, 1e-4);
+  EXPECT_LT(flat[0].x, 10.5f) << "the margin lies outside the rect";
+  const Rect recorded = ui.node(Role::image, "paint").rect;
+  EXPECT_EQ(std::tuple(recorded.x0, recorded.y0, recorded.x1, recorded.y1), std::tuple(10.5f, 20.0f, 50.5f, 60.0f));
+  // A quarter turn clockwise takes the square's top-left corner to the top right.
   angle = IM_PI / 2;
   ui.frame(body);
   const auto turned = corners();
   ASSERT_EQ(turned.size(), 4u);
-  EXPECT_NEAR(turned[0].x, 50.5f, 1e-3);
-  EXPECT_NEAR(turned[0].y, 20.0f, 1e-3);
+  EXPECT_NEAR(square(turned).first.x, 50.5f, 1e-3);
+  EXPECT_NEAR(square(turned).first.y, 20.0f, 1e-3);
 }
 
 TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheSlot) {
