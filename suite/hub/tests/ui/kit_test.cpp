@@ -595,9 +595,8 @@ TEST(KitFieldTest, ALongSessionOfNewCharactersNeverRunsOutOfSlots) {
 }
 
 // A password leaves the field by any road, and some frames pass: no slot
-// stands for its characters any more, and Ctrl+Z does not bring it back. A
-// plain field keeps its undo (and the slots it holds) while it is edited.
-TEST(KitFieldTest, AClearedPasswordLeavesNoSlotAndAnUndoneEditKeepsItsCharacters) {
+// stands for its characters any more, and Ctrl+Z does not bring it back.
+TEST(KitFieldTest, AClearedPasswordLeavesNoSlotBehind) {
   enum class Road { cleared_in_the_field, taken_after_enter, field_gone };
   struct Case {
     const char* name;
@@ -638,21 +637,41 @@ TEST(KitFieldTest, AClearedPasswordLeavesNoSlotAndAnUndoneEditKeepsItsCharacters
     EXPECT_FALSE(ui::imgui186::context_slots().holds(U'😀'));
     EXPECT_EQ(ui::imgui186::context_slots().size(), 0u);
   }
+}
 
-  // Plain: cleared, a new emoji typed, then both undone. Had the cleared
-  // emoji's slot been given to the new one, the undo would bring that back.
+// Undo holds characters no text does. While the field is edited its slots
+// stay theirs; once it gave the keyboard up, it starts afresh on its return.
+// Had a slot been given to another character meanwhile, undo would bring
+// back that one instead.
+TEST(KitFieldTest, UndoBringsBackTheCharactersEditedAndNothingOnceTheFieldGaveUpTheKeyboard) {
   UiHarness ui;
-  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
-  const auto body = [&] { field(); };
+  FieldBody login{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
+  FieldBody search{ui, {}, false, "Поиск", Rect::from_size(100, 200, 300, 42), {}};
+  const auto body = [&] {
+    login();
+    search();
+  };
+  // Cleared, a new emoji typed, then both undone, all while it is edited.
   ui.type_into(body, "Логин", "a😀b");
   clear_field(ui, body);
   ui.frame(body);
   ui.type_text("🎉");
   ui.frame(body);
-  ASSERT_EQ(field.text, "🎉");
+  ASSERT_EQ(login.text, "🎉");
   ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
   ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
-  EXPECT_EQ(field.text, "a😀b");
+  EXPECT_EQ(login.text, "a😀b");
+
+  // Cleared and left; another field shows a new emoji; back, undo has nothing.
+  clear_field(ui, body);
+  ui.press_key(body, ImGuiKey_Escape);
+  ui.frame(body);
+  ASSERT_FALSE(ui::imgui186::context_slots().holds(U'😀'));
+  search.text = "🚀";
+  ui.focus_field(body, "Логин");
+  ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
+  EXPECT_EQ(login.text, "");
+  EXPECT_EQ(search.text, "🚀");
 }
 
 // ---------------------------------------------------------------- status box and brand
