@@ -549,7 +549,7 @@ TEST(KitFieldTest, AHugePasteTakesSlotsOnlyForWhatTheFieldKeepsAndLeavesSlotsFor
   };
   const std::string page = distinct_wide_chars(7000);
   const std::string kept = distinct_wide_chars(ui::kFieldMaxChars);
-  const std::string password = "pass😀word🎉-123";
+  const std::string password = "pass🦊word🌵-123";  // emoji no other test has shown
   for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
     SCOPED_TRACE(std::string(c.masked ? "masked, " : "plain, ") + (c.typed ? "typed" : "pasted"));
     UiHarness ui;
@@ -586,12 +586,13 @@ TEST(KitFieldTest, ALongSessionOfNewCharactersNeverRunsOutOfSlots) {
   for (int round = 0; round < kRounds; ++round) {
     const std::string text = distinct_wide_chars(ui::kFieldMaxChars, 0x20000 + round * ui::kFieldMaxChars);
     ui.paste(body, text);
-    ASSERT_EQ(field.text, text) << "round " << round;
+    // A failure would print a megabyte of text: say only where it went wrong.
+    ASSERT_TRUE(field.text == text) << "round " << round << (field.text.find("\uFFFD") != std::string::npos ? ", U+FFFD in it" : "");
     clear_field(ui, body);
   }
-  ui.type_text("😀");
+  ui.type_text("🦊");
   ui.frame(body);
-  EXPECT_EQ(field.text, "😀");
+  EXPECT_EQ(field.text, "🦊");
 }
 
 // A password leaves the field by any road, and some frames pass: no slot
