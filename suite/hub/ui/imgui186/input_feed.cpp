@@ -12,6 +12,7 @@
 
 #include "ui/focus.h"
 #include "ui/imgui186/wide_chars.h"
+#include "ui/kit_widgets.h"
 
 namespace vantorel::ui {
 
@@ -53,7 +54,7 @@ bool InputFeed::feed(ImGuiIO& io) {
   if (carried) {
     for (const char32_t c : std::exchange(carried_text_, {})) imgui186::add_typed_character(io, c);
   }
-  imgui186::route_clipboard(io);
+  imgui186::route_clipboard(io, kFieldMaxChars);
   const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : queue_.take_frame();
   for (const InputEvent& e : events) {
     switch (e.kind) {
