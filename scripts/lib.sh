@@ -2,17 +2,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+# Build jobs follow CMake's own setting, test jobs CTest's; both default to every core.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+test_jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
+# A folder configured once is not configured again: its build re-runs CMake by
+# itself whenever a CMake file changed, and configuring costs seconds each start.
+# The arguments count only the first time.
 configure() { # build-dir [cmake args...]
   local dir=$1
   shift
+  [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] && return 0
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
 configure_and_build() { # build-dir [cmake args...]
   configure "$@"
-  cmake --build "$1" -j "$jobs"
+  cmake --build "$1" -j "$build_jobs"
 }
 
 # Starts Xvfb when no display is set; stops it when the script ends.

@@ -1,7 +1,8 @@
 // Build-time tool: draws the program icons from the program table. For every
 // row, in table order, it writes OUTPUT_DIR/icon-NN.png: a 512 x 512 RGBA image
-// of a rounded square in the program's accent colour (transparent outside, with
-// anti-aliased edges) carrying the program's monogram in white.
+// of a rounded square in the program's accent colour (transparent outside and
+// in a margin along the border, with anti-aliased edges) carrying the
+// program's monogram in white.
 #include <stb_image_write.h>
 #include <stb_truetype.h>
 
@@ -13,15 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "assets/gui_assets.h"
 #include "common/whole_file.h"
 #include "records/program_table.h"
 
 namespace {
 
-constexpr int kSize = 512;
-constexpr float kRadius = 116.0f;     // corner radius of the square
-constexpr float kCapHeight = 190.0f;  // height of the monogram's capital letters
-constexpr float kShade = 0.10f;       // the fill is lighter at the top, darker at the bottom
+constexpr int kSize = vantorel::assets::program_icon_size;
+constexpr int kMargin = vantorel::assets::program_icon_margin;
+// The rounded square inside the margin. The measures below are those of a
+// square of 512, scaled to it, so that the icon looks the same at any margin.
+constexpr float kSquare = kSize - 2 * kMargin;
+constexpr float kUnit = kSquare / 512.0f;
+constexpr float kRadius = 116.0f * kUnit;     // corner radius of the square
+constexpr float kCapHeight = 190.0f * kUnit;  // height of the monogram's capital letters
+constexpr float kShade = 0.10f;               // the fill is lighter at the top, darker at the bottom
+// Width of the square's edge, from transparent to opaque, in texels. The
+// brand panels draw the icons at about a third of their size and turned: a
+// ramp of two texels is then about one pixel, and an icon drawn upright at up
+// to a third of its size still has whole pixels on either side of its edge.
+constexpr float kEdge = 2.0f;
 
 struct Rgb {
   float r, g, b;
@@ -37,15 +49,15 @@ Rgb mix(Rgb a, Rgb b, float t) {
 }
 
 // Coverage of the pixel centred at (x, y) by the rounded square: the signed
-// distance to its edge turned into a one-pixel-wide ramp.
+// distance to its edge turned into a ramp kEdge wide, centred on the edge.
 float square_coverage(float x, float y) {
-  const float half = kSize / 2.0f;
-  const float qx = std::fabs(x - half) - (half - kRadius);
-  const float qy = std::fabs(y - half) - (half - kRadius);
+  const float centre = kSize / 2.0f;
+  const float qx = std::fabs(x - centre) - (kSquare / 2 - kRadius);
+  const float qy = std::fabs(y - centre) - (kSquare / 2 - kRadius);
   const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
   const float inside = std::min(std::max(qx, qy), 0.0f);
   const float distance = outside + inside - kRadius;
-  return std::clamp(0.5f - distance, 0.0f, 1.0f);
+  return std::clamp(0.5f - distance / kEdge, 0.0f, 1.0f);
 }
 
 // Rasterises the monogram into a coverage mask of kSize x kSize, centred on
@@ -111,17 +123,17 @@ std::vector<unsigned char> draw_icon(const stbtt_fontinfo& font, const vantorel:
 
   std::vector<unsigned char> rgba(kSize * kSize * 4);
   for (int y = 0; y < kSize; ++y) {
-    const Rgb fill = mix(top, bottom, (y + 0.5f) / kSize);
+    const Rgb fill = mix(top, bottom, std::clamp((y + 0.5f - kMargin) / kSquare, 0.0f, 1.0f));
     for (int x = 0; x < kSize; ++x) {
       const float alpha = square_coverage(x + 0.5f, y + 0.5f);
+      // Transparent pixels carry the fill's colour too: the window blends
+      // colours that are not premultiplied, so filtering mixes a transparent
+      // neighbour's colour into the edge, and black would darken it.
       const Rgb c = mix(fill, white, mask[y * kSize + x]);
       unsigned char* p = &rgba[(y * kSize + x) * 4];
-      // Fully transparent pixels carry black, so no stray colour bleeds in when
-      // the image is filtered.
-      const bool visible = alpha > 0.0f;
-      p[0] = visible ? static_cast<unsigned char>(std::lround(c.r)) : 0;
-      p[1] = visible ? static_cast<unsigned char>(std::lround(c.g)) : 0;
-      p[2] = visible ? static_cast<unsigned char>(std::lround(c.b)) : 0;
+      p[0] = static_cast<unsigned char>(std::lround(c.r));
+      p[1] = static_cast<unsigned char>(std::lround(c.g));
+      p[2] = static_cast<unsigned char>(std::lround(c.b));
       p[3] = static_cast<unsigned char>(std::lround(alpha * 255.0f));
     }
   }

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Changes the running local service (the one scripts/run started) for a demonstration.
 
-    demo.py slow-downloads     builds download at about 1 MiB/s from now on, so the
-                               progress bar has time to show
+    demo.py slow-downloads     builds download at about 1 MiB/s from now on, and every
+                               program's build is offered again, same version, at 8 MiB:
+                               each install shows the progress bar for about 8 s
     demo.py new-build PROGRAM [MiB]
                                publishes a newer build of PROGRAM (default 64 MiB of
                                payload); after "Обновить список" in the hub it is listed under
@@ -18,6 +19,7 @@ import urllib.error
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SLOW_BUILD_MIB = 8
 
 
 def control_port():
@@ -52,7 +54,15 @@ def main(argv):
     if argv[:1] == ["slow-downloads"] and len(argv) == 1:
         call("POST", "/script", {"prefix": "/v2/packages/", "passthrough": True, "times": -1,
                                  "chunk_size": 64 << 10, "chunk_delay": 0.06})
-        print("Builds now download at about 1 MiB/s.")
+        # The stock builds are a few kilobytes and would be done before the bar
+        # is drawn. The first listed build of a program is the one offered.
+        offered = {}
+        for p in call("GET", "/packages"):
+            if p["platform"] == "windows" and p["architecture"] == "x64":
+                offered.setdefault(p["product"], p["version"])
+        for program, version in offered.items():
+            call("POST", "/packages", {"product": program, "version": version, "size_mib": SLOW_BUILD_MIB})
+        print("Builds now download at about 1 MiB/s, and every build is %d MiB." % SLOW_BUILD_MIB)
     elif argv[:1] == ["new-build"] and len(argv) in (2, 3):
         program = argv[1]
         size = int(argv[2]) if len(argv) == 3 else 64

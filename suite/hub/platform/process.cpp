@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -25,11 +26,11 @@ namespace {
 constexpr const char* kNullDevice = "/dev/null";
 
 // What a started program must not inherit from the hub: its signal handlers and
-// ignored signals (the hub ignores SIGPIPE), its blocked signals, its standard
-// streams (what it prints is its own business, never the hub's standard error),
-// and any descriptor above the standard three that some library opened without
-// close-on-exec. Runs between fork and exec, so only async-signal-safe calls.
-void reset_child_state(int null_device) {
+// ignored signals (the hub ignores SIGPIPE), its blocked signals, and any descriptor
+// above the standard three that some library opened without close-on-exec. The
+// standard three are the hub's own and stay: what the program prints goes where the
+// hub's own output would. Runs between fork and exec, so only async-signal-safe calls.
+void reset_child_state() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -37,14 +38,6 @@ void reset_child_state(int null_device) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int fd = 0; fd < 3; ++fd) {
-    // A hub started with a standard stream closed got the null device in its place.
-    if (fd == null_device) {
-      ::fcntl(fd, F_SETFD, 0);
-    } else {
-      ::dup2(null_device, fd);
-    }
-  }
   if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
     struct rlimit limit {};
     rlim_t top = 4096;
@@ -53,6 +46,17 @@ void reset_child_state(int null_device) {
     }
     for (int fd = 3; fd < static_cast<int>(top); ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
+}
+
+// Moves a descriptor the hub opened close-on-exec above the standard three. A hub
+// started with its standard streams closed gets 0 to 2 from its next opens, and a
+// descriptor of its own there would pass for one of a started program's streams.
+bool move_above_standard_streams(File& file) {
+  if (file.native() > STDERR_FILENO) return true;
+  File moved(::fcntl(file.native(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  if (!moved.is_open()) return false;
+  file = std::move(moved);
+  return true;
 }
 
 void report_errno(int fd, int err) {
@@ -103,11 +107,11 @@ Status<std::error_code> start_detached(const Path& executable) {
   // becomes nobody's child and never lingers as a zombie of the hub. A close-on-exec
   // pipe carries a failure to change folder or to execute back to us; a successful
   // exec closes it empty.
-  const int null_device = ::open(kNullDevice, O_RDWR | O_CLOEXEC);
-  if (null_device < 0) return errno_failure();
-  File null_kept(null_device);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno_failure();
+  File report_in(report[0]);
+  File report_out(report[1]);
+  if (!move_above_standard_streams(report_in) || !move_above_standard_streams(report_out)) return errno_failure();
   pid_t middle;
   int fork_err = 0;
   {
@@ -116,28 +120,27 @@ Status<std::error_code> start_detached(const Path& executable) {
     // Read before the signal mask is restored, which may set errno itself.
     if (middle < 0) fork_err = errno;
     if (middle == 0) {
-      ::close(report[0]);
+      ::close(report_in.native());
       ::setsid();  // its own session: a Ctrl+C meant for the hub's terminal does not reach it
       const pid_t child = ::fork();
       if (child < 0) {
-        report_errno(report[1], errno);
+        report_errno(report_out.native(), errno);
         ::_exit(1);
       }
       if (child == 0) {
-        reset_child_state(null_device);
+        reset_child_state();
         if (::chdir(folder.c_str()) != 0) {
-          report_errno(report[1], errno);
+          report_errno(report_out.native(), errno);
           ::_exit(127);
         }
         ::execve(argv[0], argv, environ);
-        report_errno(report[1], errno);
+        report_errno(report_out.native(), errno);
         ::_exit(127);
       }
       ::_exit(0);
     }
   }
-  ::close(report[1]);
-  File report_in(report[0]);
+  report_out.close();
   if (middle < 0) return errno_failure(fork_err);
   int status = 0;
   const bool reaped = wait_for(middle, &status) == middle;
@@ -170,6 +173,8 @@ bool open_web_address(const std::string& address) {
   sigset_t none;
   sigfillset(&all);
   sigemptyset(&none);
+  // The handler is the desktop's helper, not a program the person started: what it
+  // prints never reaches the hub's standard streams.
   bool ready = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0 &&
                ::posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
                ::posix_spawnattr_setsigmask(&attributes, &none) == 0 &&

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "assets/gui_assets.h"
 #include "ui/glyphs.h"
 #include "ui/kit_parts.h"
 #include "ui/outline.h"
@@ -21,6 +22,12 @@ void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::s
   if (texture == nullptr) return;
   const Rect r = pixels::snapped(rect, pixels::current().scale);
   const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  // The icon's square fills the snapped rect; its transparent margin lies
+  // outside it, where filtering blends a turned icon's edge into what is behind.
+  constexpr float margin = static_cast<float>(assets::program_icon_margin) /
+                           static_cast<float>(assets::program_icon_size - 2 * assets::program_icon_margin);
+  const float grow_x = r.width() * margin, grow_y = r.height() * margin;
+  const Rect q{r.x0 - grow_x, r.y0 - grow_y, r.x1 + grow_x, r.y1 + grow_y};
   // y grows downwards, so a positive angle turns clockwise on screen.
   const float c = std::cos(angle), s = std::sin(angle);
   auto turn = [&](float x, float y) {
@@ -28,8 +35,7 @@ void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::s
     return ImVec2(centre.x + dx * c - dy * s, centre.y + dx * s + dy * c);
   };
   const Clip clip(area);
-  window()->DrawList->AddImageQuad(texture, turn(r.x0, r.y0),
-                                   turn(r.x1, r.y0), turn(r.x1, r.y1), turn(r.x0, r.y1));
+  window()->DrawList->AddImageQuad(texture, turn(q.x0, q.y0), turn(q.x1, q.y0), turn(q.x1, q.y1), turn(q.x0, q.y1));
   SemanticNode node;
   node.role = Role::image;
   node.label = std::string(program_id);

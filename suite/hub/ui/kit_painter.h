@@ -13,9 +13,10 @@
 
 namespace vantorel::ui {
 
-// A program's icon texture stretched over `rect` (snapped to whole pixels),
-// turned by `angle` radians about its centre, clockwise; recorded as an image
-// named by the program id. Nothing without a texture (a null id).
+// A program's icon texture stretched so that its square (inside the icon's
+// transparent margin) covers `rect` snapped to whole pixels, turned by `angle`
+// radians about its centre, clockwise; recorded as an image named by the
+// program id over the snapped rect. Nothing without a texture (a null id).
 void paint_program_icon(const Area& area, Rect rect, ImTextureID texture, std::string_view program_id,
                         float angle);
 // The brand gradient: one mesh of four corner colours.

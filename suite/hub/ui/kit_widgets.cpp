@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -25,18 +27,21 @@ namespace {
 constexpr float kButtonRadius = 7;
 constexpr float kFieldRadius = 8;
 constexpr float kFieldTextSize = 14;
-constexpr int kFieldMaxChars = 256;
 
 std::uint8_t tint_channel(std::uint8_t target, std::uint8_t channel) {
   const float v = std::floor(static_cast<float>(target) * 0.09f + static_cast<float>(channel) * 0.91f + 0.5f);
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
-// Cuts a field's text at 256 code points, for typing and pasting alike, and
-// puts typed wide characters in place (imgui186/wide_chars.h).
+// Cuts a field's text at kFieldMaxChars code points, for typing and pasting
+// alike, and puts typed wide characters in place (imgui186/wide_chars.h). A
+// character typed into a full field is refused before it takes a slot.
 int field_callback(ImGuiInputTextCallbackData* data) {
   if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
-    data->EventChar = imgui186::typed_character(data->EventChar);
+    // The filter runs for the field being edited, before the character goes in.
+    const ImGuiInputTextState& edit = ctx().InputTextState;
+    const int replaced = std::abs(edit.Stb.select_end - edit.Stb.select_start);
+    data->EventChar = imgui186::typed_character(data->EventChar, edit.CurLenW - replaced < kFieldMaxChars);
     return 0;
   }
   if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
@@ -51,6 +56,16 @@ int field_callback(ImGuiInputTextCallbackData* data) {
   }
   if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
   return 0;
+}
+
+// What Ctrl+Z and Ctrl+Y would bring back, gone, and the characters with it.
+void forget_undo(ImGuiInputTextState& edit) {
+  ImStb::StbUndoState& undo = edit.Stb.undostate;
+  std::fill(std::begin(undo.undo_char), std::end(undo.undo_char), ImWchar{0});
+  undo.undo_point = 0;
+  undo.undo_char_point = 0;
+  undo.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+  undo.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
 }
 
 // The frame of a widget ImGui's style draws (check box, combo box, progress
@@ -182,6 +197,7 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
     ImGui::PopID();
   }
   if (r.changed) text = imgui186::from_imgui(edited);
+  if (password && g.InputTextState.ID == widget) forget_undo(g.InputTextState);
   r.id = ImGui::GetItemID();
   {
     // What the edit shows: the hint while empty (in the style's disabled

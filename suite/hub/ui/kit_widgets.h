@@ -32,9 +32,15 @@ Response link_button(const Area& area, Rect rect, std::string_view text);
 // What a text field shows of its text: the characters, or one bullet each.
 enum class Echo { plain, masked };
 
-// A single-line text field editing `text` in place (at most 256 characters),
+// The most characters (code points) a text field holds: typing or pasting
+// more is cut off.
+inline constexpr int kFieldMaxChars = 256;
+
+// A single-line text field editing `text` in place (at most kFieldMaxChars),
 // named by `key` inside `area`: a changed key is another widget. Taking or
 // giving up the keyboard asks for another frame, where the outline follows.
+// A masked field keeps no undo history, as desktop password fields do, so a
+// password cleared from it is gone.
 Response text_field(const Area& area, Rect rect, std::string_view key, std::string& text, std::string_view hint,
                     Echo echo = Echo::plain);
 

@@ -9,6 +9,7 @@
 
 #include "install/messages.h"
 #include "install_fixture.h"
+#include "process.h"
 
 namespace vantorel {
 namespace {
@@ -97,6 +98,24 @@ TEST_F(LaunchTest, FailuresAndTheirMessages) {
     EXPECT_EQ(result.error(), c.message) << c.label;
     EXPECT_EQ(record(), c.record) << c.label;
   }
+}
+
+// A desktop launcher may start the hub with its standard streams closed: a build that
+// cannot start is still seen as such, and the previous build is tried.
+TEST_F(LaunchTest, SeesAFailedStartWithTheStandardStreamsClosed) {
+  make_build("build-aaaaaa", "#!/bin/sh\nexit 0\n");  // not executable
+  const fs::path previous = make_program("build-bbbbbb", recorder);
+  write_record(R"([["build-aaaaaa","2.0.0"],["build-bbbbbb","1.0.0"]])");
+  const LaunchContext context{folder(), "paint", std::string(build_platform)};
+  std::optional<testing::StandardStreams> none(std::array{-1, -1, -1});
+  const auto build = launch_build(context, Build{"build-aaaaaa", "2.0.0"});
+  const auto program = launch_program("paint");
+  none.reset();
+  ASSERT_FALSE(build);
+  EXPECT_EQ(build.error(), install_messages::start_failed);
+  ASSERT_FALSE(program);
+  EXPECT_EQ(program.error(), install_messages::fell_back);
+  EXPECT_EQ(wait_for_run(previous), previous.string() + " 0\n");
 }
 
 TEST_F(LaunchTest, NeedsTheProgramFolderAndItsLock) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,9 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/platform.h"
+#include "process.h"
 #include "temp_folder.h"
 
 namespace vantorel::platform {
@@ -17,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::read_file;
+using testing::read_until_closed;
 using testing::ScopedEnv;
+using testing::StandardStreams;
 using testing::TempFolder;
 using testing::write_file;
 
@@ -48,14 +53,14 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   // The shell's own status is read with builtins only: while it starts another command
   // the shell blocks every signal for a moment, and that command could see it so.
   write_program(folder / "program",
-                "#!/bin/sh\n" + kStreams +
-                "{ pwd -P; echo \"$#\"; echo \"$streams\";\n"
+                "#!/bin/sh\n"
+                "{ pwd -P; echo \"$#\";\n"
                 "  while IFS= read -r line; do case $line in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done < /proc/$$/status\n"
                 "  if [ -e /proc/$$/fd/200 ]; then echo leaked; else echo closed; fi; } > \"$VANTOREL_TEST_REPORT.part\"\n"
                 "mv \"$VANTOREL_TEST_REPORT.part\" \"$VANTOREL_TEST_REPORT\"\n");
 
   // What the hub may have set for itself must not reach the program: an ignored
-  // signal, a blocked one, a descriptor without close-on-exec, its standard streams.
+  // signal, a blocked one, a descriptor without close-on-exec.
   struct sigaction ignore {};
   struct sigaction old_action {};
   ignore.sa_handler = SIG_IGN;
@@ -76,7 +81,31 @@ TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   EXPECT_TRUE(no_children_left());
 
   const std::string text = wait_for_file(report);
-  EXPECT_EQ(text, fs::canonical(folder).string() + "\n0\n/dev/null /dev/null /dev/null\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\nclosed\n");
+  EXPECT_EQ(text, fs::canonical(folder).string() + "\n0\nSigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\nclosed\n");
+}
+
+TEST(StartDetached, KeepsTheHubsStandardStreams) {
+  TempFolder tmp;
+  write_program(tmp / "program", "#!/bin/sh\nread -r line\necho \"out: $line\"\necho \"err: $line\" >&2\n");
+  int in[2], out[2], err[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(in[1], "hello\n", 6), 6);
+  ::close(in[1]);
+  Status<std::error_code> started = ok_status();
+  {
+    StandardStreams hub({in[0], out[1], err[1]});
+    started = start_detached(tmp / "program");
+  }
+  // The program now holds the only write ends: they close when it ends.
+  for (const int fd : {in[0], out[1], err[1]}) ::close(fd);
+  ASSERT_TRUE(started.ok()) << started.error().message();
+  std::string out_text;
+  std::string err_text;
+  EXPECT_TRUE(read_until_closed({{out[0], &out_text}, {err[0], &err_text}}, 20s));
+  EXPECT_EQ(out_text, "out: hello\n");
+  EXPECT_EQ(err_text, "err: hello\n");
 }
 
 TEST(StartDetached, ReportsAProgramThatCannotBeStarted) {
@@ -94,10 +123,17 @@ TEST(StartDetached, ReportsAProgramThatCannotBeStarted) {
       {"missing", std::errc::no_such_file_or_directory},
       {"folder", std::errc::permission_denied},
   };
-  for (const auto& c : cases) {
-    auto started = start_detached(tmp / c.name);
-    ASSERT_FALSE(started.ok()) << c.name;
-    EXPECT_EQ(started.error(), c.error) << c.name << ": " << started.error().message();
+  // A desktop launcher may start the hub with its standard streams closed.
+  for (const bool closed : {false, true}) {
+    for (const auto& c : cases) {
+      std::optional<StandardStreams> none;
+      if (closed) none.emplace(std::array{-1, -1, -1});
+      auto started = start_detached(tmp / c.name);
+      none.reset();
+      const std::string label = c.name + std::string(closed ? ", standard streams closed" : "");
+      ASSERT_FALSE(started.ok()) << label;
+      EXPECT_EQ(started.error(), c.error) << label << ": " << started.error().message();
+    }
   }
   EXPECT_TRUE(no_children_left());
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -41,24 +43,32 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   ProcessResult result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
+  const bool ended = read_until_closed({{out_pipe[0], &result.out}, {err_pipe[0], &result.err}}, limit);
+  if (!ended) ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = ended ? exit_code_of(status) : -1;
+  return result;
+}
+
+bool read_until_closed(const std::vector<std::pair<int, std::string*>>& streams, std::chrono::milliseconds limit) {
+  std::vector<pollfd> fds;
+  for (const auto& stream : streams) fds.push_back({stream.first, POLLIN, 0});
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  int open_streams = 2;
-  bool timed_out = false;
+  std::size_t open_streams = fds.size();
   while (open_streams > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timed_out = true;
+    if (left.count() <= 0) break;
+    if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
       break;
     }
-    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) break;
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buf[4096];
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
-        sinks[i]->append(buf, static_cast<std::size_t>(n));
+        streams[i].second->append(buf, static_cast<std::size_t>(n));
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -66,14 +76,35 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
       }
     }
   }
-  if (timed_out) ::kill(pid, SIGKILL);
-  for (auto& f : fds) {
+  for (const auto& f : fds) {
     if (f.fd >= 0) ::close(f.fd);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exit_code = timed_out ? -1 : exit_code_of(status);
-  return result;
+  return open_streams == 0;
+}
+
+StandardStreams::StandardStreams(std::array<int, 3> streams) {
+  // Whatever the test has printed so far belongs to the old streams.
+  std::fflush(nullptr);
+  for (int fd = 0; fd < 3; ++fd) saved_[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (streams[fd] < 0) {
+      ::close(fd);
+    } else {
+      ::dup2(streams[fd], fd);
+    }
+  }
+}
+
+StandardStreams::~StandardStreams() {
+  std::fflush(nullptr);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (saved_[fd] < 0) {
+      ::close(fd);
+    } else {
+      ::dup2(saved_[fd], fd);
+      ::close(saved_[fd]);
+    }
+  }
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {

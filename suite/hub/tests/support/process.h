@@ -1,6 +1,7 @@
 #pragma once
 // Runs a real child process for the tests: its arguments as raw bytes, a
 // changed environment, standard output and error captured.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -23,6 +24,24 @@ struct ProcessResult {
 // Runs to the end (killed after `limit`) and collects both streams.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {},
                           std::chrono::seconds limit = std::chrono::seconds(20));
+
+// Reads each descriptor into its string until every writer has closed it, then closes
+// it. False when `limit` passed first.
+bool read_until_closed(const std::vector<std::pair<int, std::string*>>& streams, std::chrono::milliseconds limit);
+
+// For its lifetime this process's standard input, output and error are the given
+// descriptors (-1: closed), as for a program started from a desktop launcher. The
+// old ones come back when it goes away; the test must print nothing meanwhile.
+class StandardStreams {
+ public:
+  explicit StandardStreams(std::array<int, 3> streams);
+  ~StandardStreams();
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+
+ private:
+  std::array<int, 3> saved_{};
+};
 
 // A started child that the test talks to while it runs (output to files).
 class ChildProcess {

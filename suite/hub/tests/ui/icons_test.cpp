@@ -28,11 +28,27 @@ TEST(IconsTest, EveryProgramIconIsA512SquareInItsAccentColour) {
     EXPECT_EQ(image->width, 512);
     EXPECT_EQ(image->height, 512);
     ASSERT_EQ(image->rgba.size(), 512u * 512u * 4u);
-    // Rounded corners: transparent at the very corner, opaque just inside the edge.
-    EXPECT_EQ(pixel(*image, 0, 0)[3], 0);
-    EXPECT_EQ(pixel(*image, 511, 511)[3], 0);
-    const auto edge = pixel(*image, 4, 256);
+    // The square stops short of the border: the outermost texels are
+    // transparent all round (a turned icon's edge blends into what is behind
+    // it), the square's edge is anti-aliased and opaque just inside.
+    const int margin = assets::program_icon_margin;
+    for (int t = 0; t < 512; ++t) {
+      for (const int inset : {0, margin - 2}) {
+        ASSERT_EQ(pixel(*image, inset, t)[3], 0) << inset << ", " << t;
+        ASSERT_EQ(pixel(*image, 511 - inset, t)[3], 0) << 511 - inset << ", " << t;
+        ASSERT_EQ(pixel(*image, t, inset)[3], 0) << t << ", " << inset;
+        ASSERT_EQ(pixel(*image, t, 511 - inset)[3], 0) << t << ", " << 511 - inset;
+      }
+    }
+    const int ramp = pixel(*image, margin, 256)[3];
+    EXPECT_GT(ramp, 0);
+    EXPECT_LT(ramp, 255);
+    const auto edge = pixel(*image, margin + 1, 256);
     EXPECT_EQ(edge[3], 255);
+    // A transparent texel carries the colour beside it, not black: filtering
+    // mixes it into the edge.
+    const auto border = pixel(*image, 0, 256);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(border[c], edge[c], 2) << c;
     // The middle of the left edge carries the accent (the shading from lighter
     // at the top to darker at the bottom moves it by at most 5 % there).
     const int accent[3] = {static_cast<int>(row.accent >> 16) & 0xff, static_cast<int>(row.accent >> 8) & 0xff,

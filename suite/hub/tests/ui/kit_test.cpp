@@ -4,15 +4,18 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "screen_fixture.h"
+#include "assets/gui_assets.h"
 #include "install/progress.h"
 #include "main/channel.h"
 #include "records/unicode.h"
@@ -409,11 +412,41 @@ TEST(WideCharsTest, EveryCharacterHasItsOwnSlotInTheBasicPlaneAndComesBackAsItWa
   }
 }
 
-TEST(WideCharsTest, WhenTheSlotsRunOutANewCharacterBecomesTheReplacementCharacter) {
+TEST(WideCharsTest, ASlotUnusedSinceTheLastGivingBackIsFreedAndThenServesAnotherCharacter) {
   ui::imgui186::CharSlots slots(2);
-  const std::string held = slots.to_imgui("😀🎉🚀");
-  EXPECT_EQ(slots.from_imgui(held), "😀🎉\uFFFD");
-  EXPECT_EQ(slots.from_imgui(slots.to_imgui("🎉😀")), "🎉😀");
+  // Within one frame the slots can run out: a new character is then U+FFFD.
+  EXPECT_EQ(slots.from_imgui(slots.to_imgui("😀🎉🚀")), "😀🎉\uFFFD");
+  const char32_t smile = code_points(slots.to_imgui("😀"))[0];
+  slots.give_back_unused();  // both were used: both stay
+  EXPECT_EQ(slots.size(), 2u);
+
+  struct Round {
+    const char* used;           // given through to_imgui in this frame
+    bool keep_smiles_slot;      // ImGui's edit still holds 😀's slot
+    std::u32string held_after;  // what has a slot once the frame has ended
+  };
+  const Round rounds[] = {
+      {"🎉", false, U"🎉"},          // 😀 was in no text: gone
+      {"", true, U""},               // a freed slot that an edit holds is no one's
+      {"🚀🎉", false, U"🚀🎉"},        // 🚀 takes the freed slot
+      {"", false, U""},
+      {"😀🚀⛵", false, U"😀🚀⛵"},     // free again for new ones; ⛵ needs none
+  };
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.used);
+    EXPECT_EQ(slots.from_imgui(slots.to_imgui(r.used)), r.used);
+    if (r.keep_smiles_slot) slots.keep(smile);
+    slots.give_back_unused();
+    std::size_t needing = 0;
+    for (const char32_t c : r.held_after) {
+      if (!ui::imgui186::CharSlots::needs_slot(c)) continue;
+      EXPECT_TRUE(slots.holds(c)) << std::hex << static_cast<unsigned>(c);
+      ++needing;
+    }
+    EXPECT_EQ(slots.size(), needing);
+  }
+  // Freed or never given, the slot nearest U+F8FF goes first.
+  EXPECT_EQ(code_points(slots.to_imgui("😀"))[0], 0xF8FFu);
 }
 
 // Typed or pasted, plain or masked, into a field of its own.
@@ -491,6 +524,157 @@ TEST(KitFieldTest, AnEmojiTypedWhileAFocusRequestIsPendingReachesTheField) {
   ui.frame(body);
   ui.frame(body);
   EXPECT_EQ(form.state.login, "😀\uE000ж");
+}
+
+// A field of its own whose frames also note the most slots its context held.
+struct SlotWatch {
+  FieldBody field;
+  std::size_t most_slots = 0;
+  void operator()() {
+    field();
+    most_slots = std::max(most_slots, ui::imgui186::context_slots().size());
+  }
+};
+
+void clear_field(UiHarness& ui, const std::function<void()>& body) {
+  ui.press_key(body, ImGuiKey_A, {.ctrl = true});
+  ui.press_key(body, ImGuiKey_Backspace);
+}
+
+// A page of 7,000 rare characters pasted at once, then cleared: the field
+// keeps 256 of them, only those take slots (nor does typing into the full
+// field take any), and a password typed or pasted afterwards keeps its emoji.
+TEST(KitFieldTest, AHugePasteTakesSlotsOnlyForWhatTheFieldKeepsAndLeavesSlotsForEveryLaterCharacter) {
+  struct Case {
+    bool masked;
+    bool typed;
+  };
+  const std::string page = distinct_wide_chars(7000);
+  const std::string kept = distinct_wide_chars(ui::kFieldMaxChars);
+  const std::string password = "pass🦊word🌵-123";  // emoji no other test has shown
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::string(c.masked ? "masked, " : "plain, ") + (c.typed ? "typed" : "pasted"));
+    UiHarness ui;
+    SlotWatch watch{{ui, {}, c.masked, "Пароль", Rect::from_size(100, 100, 300, 42), {}}};
+    const auto body = [&] { watch(); };
+    ui.focus_field(body, "Пароль");
+    ui.paste(body, page);
+    EXPECT_EQ(watch.field.text, kept);
+    // Typed into the full field, more new characters are refused before they take slots.
+    ui.type_text(distinct_wide_chars(300, 0x21000));
+    ui.frame(body);
+    EXPECT_EQ(watch.field.text, kept);
+    EXPECT_EQ(watch.most_slots, static_cast<std::size_t>(ui::kFieldMaxChars));
+    clear_field(ui, body);
+    ASSERT_EQ(watch.field.text, "");
+    if (c.typed) {
+      ui.type_text(password);
+      ui.frame(body);
+    } else {
+      ui.paste(body, password);
+    }
+    EXPECT_EQ(watch.field.text, password);
+  }
+}
+
+// Many rounds of new rare characters pasted and cleared, far more in all
+// than there are slots: every round keeps its text whole.
+TEST(KitFieldTest, ALongSessionOfNewCharactersNeverRunsOutOfSlots) {
+  UiHarness ui;
+  FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
+  const auto body = [&] { field(); };
+  ui.focus_field(body, "Логин");
+  constexpr int kRounds = 30;  // 30 x 256 = 7,680 distinct characters
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string text = distinct_wide_chars(ui::kFieldMaxChars, 0x20000 + round * ui::kFieldMaxChars);
+    ui.paste(body, text);
+    // A failure would print a megabyte of text: say only where it went wrong.
+    ASSERT_TRUE(field.text == text) << "round " << round << (field.text.find("\uFFFD") != std::string::npos ? ", U+FFFD in it" : "");
+    clear_field(ui, body);
+  }
+  ui.type_text("🦊");
+  ui.frame(body);
+  EXPECT_EQ(field.text, "🦊");
+}
+
+// A password leaves the field by any road, and some frames pass: no slot
+// stands for its characters any more, and Ctrl+Z does not bring it back.
+TEST(KitFieldTest, AClearedPasswordLeavesNoSlotBehind) {
+  enum class Road { cleared_in_the_field, taken_after_enter, field_gone };
+  struct Case {
+    const char* name;
+    Road road;
+  };
+  const Case cases[] = {
+      {"cleared in the field", Road::cleared_in_the_field},
+      {"taken after Enter", Road::taken_after_enter},
+      {"field no longer drawn", Road::field_gone},
+  };
+  const std::string password = "pass😀word🎉-123";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiHarness ui;
+    FieldBody field{ui, {}, true, "Пароль", Rect::from_size(100, 100, 300, 42), {}};
+    bool drawn = true;
+    const auto body = [&] {
+      if (drawn) field();
+      if (c.road == Road::taken_after_enter && field.last.lost_focus) field.text.clear();
+    };
+    ui.type_into(body, "Пароль", password);
+    ASSERT_EQ(field.text, password);
+    ASSERT_TRUE(ui::imgui186::context_slots().holds(U'😀'));
+    switch (c.road) {
+      case Road::cleared_in_the_field:
+        clear_field(ui, body);
+        ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
+        break;
+      case Road::taken_after_enter: ui.press_key(body, ImGuiKey_Enter); break;
+      case Road::field_gone:
+        drawn = false;
+        field.text.clear();
+        break;
+    }
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_EQ(field.text, "");
+    EXPECT_FALSE(ui::imgui186::context_slots().holds(U'😀'));
+    EXPECT_EQ(ui::imgui186::context_slots().size(), 0u);
+  }
+}
+
+// Undo holds characters no text does. While the field is edited its slots
+// stay theirs; once it gave the keyboard up, it starts afresh on its return.
+// Had a slot been given to another character meanwhile, undo would bring
+// back that one instead.
+TEST(KitFieldTest, UndoBringsBackTheCharactersEditedAndNothingOnceTheFieldGaveUpTheKeyboard) {
+  UiHarness ui;
+  FieldBody login{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
+  FieldBody search{ui, {}, false, "Поиск", Rect::from_size(100, 200, 300, 42), {}};
+  const auto body = [&] {
+    login();
+    search();
+  };
+  // Cleared, a new emoji typed, then both undone, all while it is edited.
+  ui.type_into(body, "Логин", "a😀b");
+  clear_field(ui, body);
+  ui.frame(body);
+  ui.type_text("🎉");
+  ui.frame(body);
+  ASSERT_EQ(login.text, "🎉");
+  ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
+  ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
+  EXPECT_EQ(login.text, "a😀b");
+
+  // Cleared and left; another field shows a new emoji; back, undo has nothing.
+  clear_field(ui, body);
+  ui.press_key(body, ImGuiKey_Escape);
+  ui.frame(body);
+  ASSERT_FALSE(ui::imgui186::context_slots().holds(U'😀'));
+  search.text = "🚀";
+  ui.focus_field(body, "Логин");
+  ui.press_key(body, ImGuiKey_Z, {.ctrl = true});
+  EXPECT_EQ(login.text, "");
+  EXPECT_EQ(search.text, "🚀");
 }
 
 // ---------------------------------------------------------------- status box and brand
@@ -776,21 +960,34 @@ TEST(KitIconTest, IconsSnapToPixelsTurnClockwiseAndAreSkippedWithoutTexture) {
     }
     return out;
   };
+  // Where the texture's square (inside its transparent margin) has its
+  // top-left and bottom-right corners: on the snapped rect.
+  const float inset = static_cast<float>(assets::program_icon_margin) / assets::program_icon_size;
+  const auto square = [&](const std::vector<ImVec2>& quad) {
+    const auto at = [&](float t) {
+      return ImVec2(quad[0].x + (quad[2].x - quad[0].x) * t, quad[0].y + (quad[2].y - quad[0].y) * t);
+    };
+    return std::pair(at(inset), at(1 - inset));
+  };
   ui.frame(body);
   EXPECT_EQ(ui.drawn_textures(), std::vector<ImTextureID>{paint});  // one icon, none for the unknown program
   auto flat = corners();
   ASSERT_EQ(flat.size(), 4u);
-  EXPECT_FLOAT_EQ(flat[0].x, 10.5f);  // 20.6 physical pixels round to 21
-  EXPECT_FLOAT_EQ(flat[0].y, 20.0f);
-  EXPECT_FLOAT_EQ(flat[2].x, 50.5f);
-  EXPECT_FLOAT_EQ(flat[2].y, 60.0f);
-  // A quarter turn clockwise takes the image's top-left corner to the top right.
+  const auto [top_left, bottom_right] = square(flat);
+  EXPECT_NEAR(top_left.x, 10.5f, 1e-4);  // 20.6 physical pixels round to 21
+  EXPECT_NEAR(top_left.y, 20.0f, 1e-4);
+  EXPECT_NEAR(bottom_right.x, 50.5f, 1e-4);
+  EXPECT_NEAR(bottom_right.y, 60.0f, 1e-4);
+  EXPECT_LT(flat[0].x, 10.5f) << "the margin lies outside the rect";
+  const Rect recorded = ui.node(Role::image, "paint").rect;
+  EXPECT_EQ(std::tuple(recorded.x0, recorded.y0, recorded.x1, recorded.y1), std::tuple(10.5f, 20.0f, 50.5f, 60.0f));
+  // A quarter turn clockwise takes the square's top-left corner to the top right.
   angle = IM_PI / 2;
   ui.frame(body);
   const auto turned = corners();
   ASSERT_EQ(turned.size(), 4u);
-  EXPECT_NEAR(turned[0].x, 50.5f, 1e-3);
-  EXPECT_NEAR(turned[0].y, 20.0f, 1e-3);
+  EXPECT_NEAR(square(turned).first.x, 50.5f, 1e-3);
+  EXPECT_NEAR(square(turned).first.y, 20.0f, 1e-3);
 }
 
 TEST(KitSlotTest, TwoControlsFiringInOneFrameBothReportSoTheOneDrawnLastOwnsTheSlot) {

@@ -68,5 +68,27 @@ TEST_F(SignInService, APasswordWithAnEmojiIsTheOneRegisteredAndNoOtherEmojiSigns
   }
 }
 
+// A page of 7,000 rare characters pasted into the password field and cleared
+// again, earlier in the same session, leaves an emoji password whole: it is
+// registered as typed and signs in again.
+TEST_F(SignInService, AHugePasteEarlierInTheSessionLeavesAnEmojiPasswordWhole) {
+  const std::string password = "pass🦊word-123";  // an emoji no other test has shown
+  ui_.click(frame(), Role::link, "Создать аккаунт");
+  ui_.focus_field(frame(), "Пароль");
+  ui_.paste(frame(), distinct_wide_chars(7000));
+  fill("Логин", "emma");
+  fill("Пароль", password);
+  submit("Зарегистрироваться");
+  ASSERT_TRUE(app.account_state) << app.status_text;
+  const std::string account = service.control("GET", "/accounts/emma");
+  EXPECT_NE(account.find("\"password\":" + json_quote(password)), std::string::npos) << account;
+  show_sign_in(app);
+  ui_.frame(frame());
+  fill("Логин", "emma");
+  fill("Пароль", password);
+  submit("Войти");
+  EXPECT_TRUE(app.account_state) << app.status_text;
+}
+
 }  // namespace
 }  // namespace vantorel::testing

@@ -35,12 +35,8 @@ class WindowAtScale : public ::testing::TestWithParam<float> {};
 TEST_P(WindowAtScale, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const float scale = GetParam();
-  // The window system reads Xft.dpi from the root window's resources.
-  std::optional<RootResources> resources;
-  if (scale != 1) {
-    resources.emplace("Xft.dpi:\t" + std::to_string(static_cast<int>(96 * scale)) + "\n");
-    if (!resources->ok()) GTEST_SKIP() << "the display has resources of its own";
-  }
+  const DisplayScale display(scale);
+  if (!display.ok()) GTEST_SKIP() << "the display has resources of its own";
   const auto pixels = [scale](float points) { return static_cast<int>(points * scale + 0.5f); };
   TempFolder config;
   ProcessOptions options;

@@ -185,6 +185,10 @@ void type_text(const std::string& text, std::chrono::milliseconds delay) {
   XCloseDisplay(display);
 }
 
+DisplayScale::DisplayScale(float scale) {
+  if (scale != 1) resources_.emplace("Xft.dpi:\t" + std::to_string(static_cast<int>(96 * scale)) + "\n");
+}
+
 bool shoot_window(unsigned long window, const std::filesystem::path& shot) {
   return run_process({"/usr/bin/import", "-window", std::to_string(window), shot.string()}).exit_code == 0;
 }

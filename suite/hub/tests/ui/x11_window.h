@@ -60,6 +60,19 @@ class RootResources {
   bool ok_ = false;
 };
 
+// The display at `scale` times the usual 96 dpi for as long as it lives: a
+// window system reads its content scale from Xft.dpi in the root window's
+// resources. At scale 1 the display is left as it is.
+// ok() is false when the resources cannot be set (see RootResources).
+class DisplayScale {
+ public:
+  explicit DisplayScale(float scale);
+  bool ok() const { return !resources_ || resources_->ok(); }
+
+ private:
+  std::optional<RootResources> resources_;
+};
+
 // A screenshot of the window into `shot`; false when it could not be taken.
 bool shoot_window(unsigned long window, const std::filesystem::path& shot);
 // One pixel of a screenshot as six upper-case hex digits ("RRGGBB").

@@ -14,6 +14,7 @@
 #include "ui/context_memory.h"
 #include "ui/focus.h"
 #include "ui/imgui186/wide_chars.h"
+#include "ui/kit_widgets.h"
 #include "ui/pixels.h"
 
 namespace vantorel::ui {
@@ -103,7 +104,7 @@ bool InputFeed::feed(ImGuiIO& io) {
   if (carried) {
     for (const char32_t c : std::exchange(carried_text_, {})) imgui186::add_typed_character(io, c);
   }
-  imgui186::route_clipboard(io);
+  imgui186::route_clipboard(io, kFieldMaxChars);
   const std::vector<InputEvent> events = field_taking_keyboard ? std::vector<InputEvent>{} : queue_.take_frame();
   for (const InputEvent& e : events) {
     switch (e.kind) {

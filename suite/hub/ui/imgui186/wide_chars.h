@@ -29,6 +29,12 @@ constexpr char32_t kTypedStandIn = 0xFDD0;
 // (the fonts' own private-use glyphs lie lower) as each character is first
 // seen. Characters above U+FFFF need a slot, and so do the area's own
 // characters and the stand-in, so that a slot never stands for two.
+//
+// A slot is given back once nothing holds it: the context's map (below)
+// gives back, as every frame ends, each slot that neither a field drawn in
+// that frame nor ImGui's edit still holds. So the slots in use are bounded
+// by what the screens show at once, a long session never runs out, and a
+// character that left every field (a cleared password) leaves no trace here.
 class CharSlots {
  public:
   static constexpr std::size_t kAll = 0xF8FF - 0xE000 + 1;
@@ -36,7 +42,8 @@ class CharSlots {
 
   static bool needs_slot(char32_t c);
   // The character as ImGui's edit holds it: its slot (given now when it has
-  // none yet; U+FFFD once none is left, as ImGui shows it), or itself.
+  // none yet; U+FFFD once none is left, as ImGui shows it), or itself. The
+  // slot is in use until the next give_back_unused.
   char32_t to_imgui(char32_t c);
   // The character a slot stands for; any other character is itself.
   char32_t from_imgui(char32_t c) const;
@@ -44,28 +51,48 @@ class CharSlots {
   std::string to_imgui(std::string_view utf8);
   std::string from_imgui(std::string_view utf8) const;
 
+  // A character of a text ImGui still holds: when it is a slot, the slot is
+  // in use as if to_imgui had given it.
+  void keep(char32_t held);
+  // Frees every slot not in use since the last call, forgetting the
+  // character it stood for; a freed slot may then stand for another.
+  void give_back_unused();
+
+  // How many slots stand for a character, and whether `c` has one.
+  std::size_t size() const { return slot_of_.size(); }
+  bool holds(char32_t c) const { return slot_of_.contains(c); }
+
  private:
   std::size_t capacity_;
   std::unordered_map<char32_t, char32_t> slot_of_;
-  std::vector<char32_t> held_;  // held_[i]: the character in slot U+F8FF - i
+  std::vector<char32_t> held_;  // held_[i]: the character in slot U+F8FF - i; 0 while free
+  std::vector<bool> in_use_;    // held_[i] was used since the last give_back_unused
+  std::vector<std::size_t> free_;  // a min-heap of freed i: the slots nearest U+F8FF go first
 };
 
-// Through the process's one map (UI thread).
+// Through the current context's map (UI thread). Each context has its own,
+// given back as its frames end.
 std::string to_imgui(std::string_view utf8);
 std::string from_imgui(std::string_view utf8);
+// The current context's map as it stands, for tests to see what it holds.
+const CharSlots& context_slots();
 
 // The input feed's typed character for ImGui's queue: as itself, or as the
 // stand-in, with the character kept for the field's filter.
 void add_typed_character(ImGuiIO& io, char32_t c);
 // The text field's character filter: a stand-in becomes the slot of the
-// character it stands for, in the order they were typed.
-ImWchar typed_character(ImWchar c);
+// character it stands for, in the order they were typed. A character that
+// does not `fit` (the field is full) is dropped (0) and takes no slot.
+ImWchar typed_character(ImWchar c, bool fits = true);
 // ImGui's queue of typed characters as they were typed.
 std::vector<char32_t> typed_characters(const ImGuiIO& io);
 
 // Puts the map between ImGui and the clipboard functions the window or a test
-// gave it: ImGui copies the true text out and pastes slots in. Call before
-// every frame; it wraps functions set since the last call.
-void route_clipboard(ImGuiIO& io);
+// gave it: ImGui copies the true text out and pastes slots in, at most the
+// first `longest_paste` characters a field keeps (the clipboard may hold a
+// whole book; only what a field can hold takes slots). Call before every
+// frame; it wraps functions set since the last call. The clipboard itself
+// only ever holds the true text, so no slot is kept for it.
+void route_clipboard(ImGuiIO& io, std::size_t longest_paste);
 
 }  // namespace vantorel::ui::imgui186

@@ -233,6 +233,12 @@ void UiHarness::paste(const std::function<void()>& body, std::string_view utf8) 
   press_key(body, ImGuiKey_V, Modifiers{.ctrl = true});
 }
 
+std::string distinct_wide_chars(std::size_t count, char32_t first) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) unicode::append_utf8(out, first + static_cast<char32_t>(i));
+  return out;
+}
+
 std::vector<ImTextureID> UiHarness::drawn_textures() const {
   std::vector<ImTextureID> out;
   ImGuiContext* previous = ImGui::GetCurrentContext();

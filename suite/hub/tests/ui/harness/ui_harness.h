@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cstddef>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -181,5 +182,10 @@ class UiHarness {
   ImGuiContext* context_ = nullptr;
   ImGuiContext* previous_ = nullptr;
 };
+
+// `count` distinct characters above U+FFFF from `first` on (CJK extension B
+// by default): a page of rare text, each character of which needs a slot of
+// its own in ImGui's edit (ui/imgui186/wide_chars.h).
+std::string distinct_wide_chars(std::size_t count, char32_t first = 0x20000);
 
 }  // namespace vantorel::testing
