@@ -108,6 +108,15 @@ void xdotool(const std::vector<std::string>& args) {
   run_process(argv);
 }
 
+// For xdotool's own `sleep` between the steps of one input: starting a second
+// xdotool can take longer on a busy machine than ImGui waits before it
+// repeats a held key or than a double-click may last.
+std::string seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(span).count());
+  return text;
+}
+
 void move_pointer(unsigned long window, float x, float y) {
   xdotool({"mousemove", "--window", std::to_string(window), "--", std::to_string(static_cast<int>(x)),
            std::to_string(static_cast<int>(y))});
@@ -218,7 +227,8 @@ void RecordedWindow::move_pointer(float x, float y) const {
          "the pointer at " + std::to_string(at_x) + ", " + std::to_string(at_y));
 }
 
-void RecordedWindow::click(float x, float y, std::optional<std::chrono::milliseconds> hold, bool move_while_held) const {
+void RecordedWindow::click(float x, float y, std::optional<std::chrono::milliseconds> hold,
+                           bool move_while_held) const {
   using namespace std::chrono_literals;
   static const std::chrono::milliseconds holds[] = {80ms, 200ms, 50ms, 300ms, 140ms};
   static std::size_t next = 0;
@@ -227,37 +237,29 @@ void RecordedWindow::click(float x, float y, std::optional<std::chrono::millisec
   const long long buttons = loop_.read().value_or(LoopState{}).buttons;
   if (held.count() == 0) {
     xdotool({"click", "1"});
+  } else if (move_while_held) {
+    xdotool({"mousedown", "1", "sleep", seconds(held / 2), "mousemove_relative", "--", "2", "1", "sleep",
+             seconds(held / 2), "mouseup", "1"});
   } else {
-    xdotool({"mousedown", "1"});
-    // The hold counts from when the hub has the press.
-    loop_.wait_until([&](const LoopState& s) { return s.buttons >= buttons + 1; });
-    std::this_thread::sleep_for(move_while_held ? held / 2 : held);
-    if (move_while_held) {
-      xdotool({"mousemove_relative", "--", "2", "1"});
-      std::this_thread::sleep_for(held / 2);
-    }
-    xdotool({"mouseup", "1"});
+    xdotool({"mousedown", "1", "sleep", seconds(held), "mouseup", "1"});
   }
   settle([&](const LoopState& s) { return s.buttons >= buttons + 2; }, "a click");
 }
 
 void RecordedWindow::press_here(std::chrono::milliseconds hold, int presses, std::chrono::milliseconds gap) const {
   const long long buttons = loop_.read().value_or(LoopState{}).buttons;
+  std::vector<std::string> args;
   for (int i = 0; i < presses; ++i) {
-    if (i > 0) std::this_thread::sleep_for(gap);
-    xdotool({"mousedown", "1"});
-    std::this_thread::sleep_for(hold);
-    xdotool({"mouseup", "1"});
+    if (i > 0) args.insert(args.end(), {"sleep", seconds(gap)});
+    args.insert(args.end(), {"mousedown", "1", "sleep", seconds(hold), "mouseup", "1"});
   }
+  xdotool(args);
   settle([&](const LoopState& s) { return s.buttons >= buttons + 2 * presses; }, "the presses");
 }
 
 void RecordedWindow::key(const std::string& name, std::chrono::milliseconds hold) const {
   const long long keys = loop_.read().value_or(LoopState{}).keys;
-  xdotool({"keydown", name});
-  loop_.wait_until([&](const LoopState& s) { return s.keys >= keys + 1; });
-  std::this_thread::sleep_for(hold);
-  xdotool({"keyup", name});
+  xdotool({"keydown", name, "sleep", seconds(hold), "keyup", name});
   settle([&](const LoopState& s) { return s.keys >= keys + 2; }, "the key " + name);
 }
 
