@@ -37,8 +37,6 @@ class WindowInput {
     long long buttons = 0;  // presses and releases
     bool pointer_in = false;
     float x = 0, y = 0;  // the pointer's last position in the window
-
-    bool operator==(const Taken&) const = default;
   };
   const Taken& taken() const { return taken_; }
   Taken& taken() { return taken_; }

@@ -54,7 +54,7 @@ class LoopRecord {
   static std::unique_ptr<LoopRecord> open_if_asked() {
     const char* path = std::getenv("VANTOREL_LOOP_RECORD");
     if (path == nullptr || *path == 0) return nullptr;
-    std::FILE* file = std::fopen(path, "w");
+    std::FILE* file = std::fopen(path, "we");  // not handed on to the programs the hub starts
     if (file == nullptr) return nullptr;
     return std::unique_ptr<LoopRecord>(new LoopRecord(file));
   }
@@ -63,15 +63,16 @@ class LoopRecord {
   LoopRecord& operator=(const LoopRecord&) = delete;
 
   void write(long long frames, const FrameScheduler::Wait& wait, const WindowInput::Taken& taken) {
-    const char kind = wait.kind == FrameScheduler::Wait::poll ? 'p' : wait.kind == FrameScheduler::Wait::at_most ? 't' : 'f';
+    using Wait = FrameScheduler::Wait;
+    const char kind = wait.kind == Wait::poll ? 'p' : wait.kind == Wait::at_most ? 't' : 'f';
     const long long due =
-        wait.kind == FrameScheduler::Wait::forever
-            ? -1
-            : std::chrono::duration_cast<std::chrono::milliseconds>(wait.limit).count();
+        wait.kind == Wait::forever ? -1 : std::chrono::duration_cast<std::chrono::milliseconds>(wait.limit).count();
     char line[256];
-    const int length = std::snprintf(
-        line, sizeof line, "frames %12lld wait %c due %12lld keys %12lld chars %12lld buttons %12lld pointer %d %10.1f %10.1f\n",
-        frames, kind, due, taken.keys, taken.chars, taken.buttons, taken.pointer_in ? 1 : 0, taken.x, taken.y);
+    const int length = std::snprintf(line, sizeof line,
+                                     "frames %12lld wait %c due %12lld keys %12lld chars %12lld buttons %12lld "
+                                     "pointer %d %10.1f %10.1f\n",
+                                     frames, kind, due, taken.keys, taken.chars, taken.buttons,
+                                     taken.pointer_in ? 1 : 0, taken.x, taken.y);
     if (length <= 0 || std::string_view(line, length) == last_) return;
     last_.assign(line, length);
     std::rewind(file_);

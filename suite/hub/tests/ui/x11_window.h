@@ -27,13 +27,11 @@ struct LoopState {
   // Idle, or asks for no frame within a second: what the hub was doing (an
   // answer of the service, an install) has ended and shows.
   bool at_rest() const { return idle() || (wait == 't' && due >= 1000); }
-  bool operator==(const LoopState&) const = default;
 };
 
 class LoopRecord {
  public:
   explicit LoopRecord(std::filesystem::path file) : file_(std::move(file)) {}
-  const std::filesystem::path& file() const { return file_; }
   // The last state written; none before the loop first waits.
   std::optional<LoopState> read() const;
   // Reads until `done` holds, up to `limit`; the last state read, or none when
