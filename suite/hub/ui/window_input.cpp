@@ -28,6 +28,7 @@ WindowInput::WindowInput(GLFWwindow* window)
   });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
     ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+    input_of(w)->taken().pointer_in = entered != 0;
     if (entered) {
       input_of(w)->feed().pointer_entered();
     } else {
@@ -36,6 +37,7 @@ WindowInput::WindowInput(GLFWwindow* window)
     input_of(w)->note_event();
   });
   glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+    ++input_of(w)->taken().buttons;
     if (button < 0 || button >= ImGuiMouseButton_COUNT) return;
     input_of(w)->queue({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, mouse_code(button)});
   });
@@ -44,6 +46,7 @@ WindowInput::WindowInput(GLFWwindow* window)
   });
   glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
     // ImGui repeats a held key by itself; the window system's repeats only wake the loop.
+    if (action != GLFW_REPEAT) ++input_of(w)->taken().keys;
     if (key < 0 || key >= static_cast<int>(std::size(ImGui::GetIO().KeysDown)) || action == GLFW_REPEAT) {
       input_of(w)->note_event();
       return;
@@ -51,9 +54,14 @@ WindowInput::WindowInput(GLFWwindow* window)
     input_of(w)->queue({action == GLFW_PRESS ? InputEvent::press : InputEvent::release, key});
   });
   glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int c) {
+    ++input_of(w)->taken().chars;
     input_of(w)->queue({InputEvent::character, static_cast<int>(c)});
   });
   glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+    WindowInput::Taken& taken = input_of(w)->taken();
+    taken.pointer_in = true;
+    taken.x = static_cast<float>(x);
+    taken.y = static_cast<float>(y);
     input_of(w)->queue({InputEvent::move, 0, static_cast<float>(x), static_cast<float>(y)});
   });
   glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { input_of(w)->note_event(); });

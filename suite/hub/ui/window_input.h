@@ -27,6 +27,20 @@ class WindowInput {
   // The input queued so far, handed to ImGui one frame's share at a time.
   InputFeed& feed() { return feed_; }
 
+  // What the window system has reported so far: whole counts of the input
+  // taken and where the pointer last was. A test of a started hub reads them
+  // from the loop record (window_loop.h) to know that its keys and clicks have
+  // arrived.
+  struct Taken {
+    long long keys = 0;     // presses and releases, the window system's repeats aside
+    long long chars = 0;    // typed characters
+    long long buttons = 0;  // presses and releases
+    bool pointer_in = false;
+    float x = 0, y = 0;  // the pointer's last position in the window
+  };
+  const Taken& taken() const { return taken_; }
+  Taken& taken() { return taken_; }
+
   // For the callbacks: something happened (resize, exposure, focus).
   void note_event() { event_ = true; }
   // For the callbacks: input that waits for its frame.
@@ -39,6 +53,7 @@ class WindowInput {
   GLFWwindow* window_;
   InputFeed feed_;
   bool event_ = false;
+  Taken taken_;
 };
 
 }  // namespace vantorel::ui

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "ui/focus.h"
@@ -45,6 +47,45 @@ class LoopWaker final : public RepaintHandle {
   std::atomic<bool> woken_{false};
 };
 
+// The loop record's file (see window_loop.h). Each line replaces the last in
+// place; a reader that meets a line half written reads again.
+class LoopRecord {
+ public:
+  static std::unique_ptr<LoopRecord> open_if_asked() {
+    const char* path = std::getenv("VANTOREL_LOOP_RECORD");
+    if (path == nullptr || *path == 0) return nullptr;
+    std::FILE* file = std::fopen(path, "we");  // not handed on to the programs the hub starts
+    if (file == nullptr) return nullptr;
+    return std::unique_ptr<LoopRecord>(new LoopRecord(file));
+  }
+  ~LoopRecord() { std::fclose(file_); }
+  LoopRecord(const LoopRecord&) = delete;
+  LoopRecord& operator=(const LoopRecord&) = delete;
+
+  void write(long long frames, const FrameScheduler::Wait& wait, const WindowInput::Taken& taken) {
+    using Wait = FrameScheduler::Wait;
+    const char kind = wait.kind == Wait::poll ? 'p' : wait.kind == Wait::at_most ? 't' : 'f';
+    const long long due =
+        wait.kind == Wait::forever ? -1 : std::chrono::duration_cast<std::chrono::milliseconds>(wait.limit).count();
+    char line[256];
+    const int length = std::snprintf(line, sizeof line,
+                                     "frames %12lld wait %c due %12lld keys %12lld chars %12lld buttons %12lld "
+                                     "pointer %d %10.1f %10.1f\n",
+                                     frames, kind, due, taken.keys, taken.chars, taken.buttons,
+                                     taken.pointer_in ? 1 : 0, taken.x, taken.y);
+    if (length <= 0 || std::string_view(line, length) == last_) return;
+    last_.assign(line, length);
+    std::rewind(file_);
+    std::fwrite(line, 1, length, file_);
+    std::fflush(file_);
+  }
+
+ private:
+  explicit LoopRecord(std::FILE* file) : file_(file) {}
+  std::FILE* file_;
+  std::string last_;
+};
+
 namespace {
 
 // For benchmarks only: with VANTOREL_FIRST_FRAME_STAMP set, the wall-clock time
@@ -59,7 +100,11 @@ void stamp_first_frame() {
 }  // namespace
 
 WindowLoop::WindowLoop(GLFWwindow* window, WindowInput& input, WindowTextures& textures)
-    : window_(window), input_(input), textures_(textures), waker_(std::make_shared<LoopWaker>()) {}
+    : window_(window),
+      input_(input),
+      textures_(textures),
+      waker_(std::make_shared<LoopWaker>()),
+      record_(LoopRecord::open_if_asked()) {}
 
 WindowLoop::~WindowLoop() { waker_->shut_down(); }
 
@@ -88,7 +133,12 @@ void WindowLoop::after_first_frame() {
   icon_.reset();
 }
 
+void WindowLoop::record(const FrameScheduler::Wait& wait) {
+  if (record_) record_->write(frames_, wait, input_.taken());
+}
+
 void WindowLoop::draw(App& app, float points_scale) {
+  ++frames_;
   // Characters the last frame drew without their glyphs; the renderer had
   // its texture (and the atlas its first pixels) from the first frame on.
   if (first_frame_drawn_) textures_.bake_noted_glyphs_into_atlas();
@@ -149,6 +199,7 @@ void WindowLoop::run(App& app, float points_scale) {
   scheduler_.note_input();  // the first frame and its two followers
   while (!glfwWindowShouldClose(window_)) {
     const auto wait = scheduler_.next_wait(FrameScheduler::Clock::now());
+    record(wait);
     switch (wait.kind) {
       case FrameScheduler::Wait::poll:
         glfwPollEvents();

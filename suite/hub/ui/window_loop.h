@@ -4,6 +4,15 @@
 // queued input, runs the application's logic step and drawing step, renders
 // and swaps; the first one is followed by the textures and the window icon it
 // did not need.
+//
+// With VANTOREL_LOOP_RECORD naming a file, the loop keeps in it, for the tests
+// of a hub they start, one line of what it has done so far:
+//   frames F wait W due D keys K chars C buttons B pointer I X Y
+// F frames drawn; W how it waits now: p (draws on at once), t (until a
+// requested frame, due in D ms, or the next event), f (for the next event
+// alone; D is -1); K, C, B and the pointer (I 1 inside the window at X, Y) as
+// in WindowInput::Taken. The line keeps its length, and is rewritten before
+// every wait in which any of it changed.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +27,7 @@ struct GLFWwindow;
 
 namespace vantorel::ui {
 
+class LoopRecord;
 class LoopWaker;
 class WindowInput;
 class WindowTextures;
@@ -47,12 +57,15 @@ class WindowLoop final : public Toolkit {
  private:
   void draw(App& app, float points_scale);
   void after_first_frame();
+  void record(const FrameScheduler::Wait& wait);
 
   GLFWwindow* window_;
   WindowInput& input_;
   WindowTextures& textures_;
   FrameScheduler scheduler_;
   std::shared_ptr<LoopWaker> waker_;
+  std::unique_ptr<LoopRecord> record_;  // none unless asked for
+  long long frames_ = 0;
   std::optional<Image> icon_;
   std::optional<WidgetId> pending_focus_;
   std::uint64_t layout_ = 0;  // the last frame's window layout fingerprint

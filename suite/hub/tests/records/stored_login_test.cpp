@@ -233,6 +233,9 @@ TEST_F(StoredLogin, WritersWaitForAnotherProcessHoldingTheLock) {
     ASSERT_EQ(pipe(locked), 0);
     ASSERT_EQ(pipe(verdict), 0);
     const std::string before = read_file(session() / "session.json");
+    // Timed from before the child exists, so that a parent slow to run again
+    // (a busy machine) still counts the whole hold.
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -248,7 +251,6 @@ TEST_F(StoredLogin, WritersWaitForAnotherProcessHoldingTheLock) {
     char c = 0;
     ASSERT_EQ(read(locked[0], &c, 1), 1);
     ASSERT_EQ(c, 'L');
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(store ? save_session(sample('B')) : forget_session(sample().token));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     ASSERT_EQ(read(verdict[0], &c, 1), 1);

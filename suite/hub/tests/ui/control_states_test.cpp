@@ -117,7 +117,7 @@ TEST(ControlStates, EveryStateOfEveryControlDrawsOnlyThePalette) {
   }
   {
     ScreenFixture f(signed_in_state());
-    f.open_first_program_dialog();
+    f.open_first_program_dialog_recording_actions();
     walk(f, 6, "order dialog");
   }
 }

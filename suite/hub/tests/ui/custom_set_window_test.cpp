@@ -27,15 +27,17 @@ using namespace std::chrono_literals;
 
 class Screen {
  public:
-  Screen(unsigned long window, std::filesystem::path file) : window_(window), file_(std::move(file)) {}
+  Screen(RecordedWindow window, std::filesystem::path file) : window_(std::move(window)), file_(std::move(file)) {}
 
+  // Returns with the hub at rest: what the click started has ended and shows.
   void click(float x, float y) const {
-    click_in_window(window_, x, y);
+    window_.click(x, y);
     // Move away so no hover look stays behind for the next screenshot.
-    move_pointer_in_window(window_, 1, 1);
-    std::this_thread::sleep_for(200ms);
+    window_.move_pointer(1, 1);
   }
-  void shoot() const { shoot_window(window_, file_); }
+  // Until what the hub is doing has ended and shows.
+  void rest() const { window_.rest(); }
+  void shoot() const { shoot_window(window_.id(), file_); }
   // "RRGGBB" of one pixel of the last screenshot.
   std::string pixel(float x, float y) const {
     return screenshot_pixel(file_, static_cast<int>(x), static_cast<int>(y));
@@ -51,7 +53,7 @@ class Screen {
   }
 
  private:
-  unsigned long window_;
+  RecordedWindow window_;
   std::filesystem::path file_;
 };
 
@@ -74,10 +76,11 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
                      {"XDG_DATA_HOME", data},
                      {"HOME", home.path().string()},
                      {"XDG_CONFIG_HOME", (home / "config").string()},
-                     {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service.https_port())}};
+                     {"VANTOREL_LOCAL_SERVICE_PORT", std::to_string(service.https_port())},
+                     loop_record_env(home.path())};
   options.unset_env = {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
   ChildProcess hub({(build_dir() / "vantorel-hub").string()}, options);
-  const auto window = wait_for_window("Vantorel", 15s);
+  const auto window = wait_for_hub_window(home.path(), 15s);
   ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
   const Screen screen(*window, home / "shot.png");
 
@@ -88,7 +91,7 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_TRUE(loaded) << "the stored login was not resumed";
-  std::this_thread::sleep_for(500ms);
+  screen.rest();
 
   // The main window's sidebar is filled SECONDARY_FILL.
   screen.shoot();
@@ -141,7 +144,7 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
   // Back on the page, under the status box with the order's message, the three
   // tiles are pending: not chosen, no check box, while an unchosen program keeps its
   // check box outline.
-  std::this_thread::sleep_for(500ms);
+  screen.rest();
   screen.shoot();
   for (std::size_t i : {0u, 1u, 8u}) {
     const ui::Rect t = tile_in(with_status, i);
@@ -151,7 +154,7 @@ TEST(CustomSetWindowTest, PickThreeProgramsAndOrderThem) {
   const ui::Rect free_tile = tile_in(with_status, 2);
   EXPECT_GT(screen.dark_pixels({free_tile.x1 - 31, free_tile.y0 + 18, free_tile.x1 - 11, free_tile.y0 + 38}), 0);
 
-  ASSERT_TRUE(request_close(*window));
+  ASSERT_TRUE(request_close(window->id()));
   EXPECT_TRUE(hub.wait_for_exit(10s).has_value());
 }
 

@@ -121,7 +121,7 @@ TEST(FocusRing, EveryFocusableControlShowsItsWholeRing) {
   }
   {
     ScreenFixture f(signed_in_state());
-    f.open_first_program_dialog();
+    f.open_first_program_dialog_recording_actions();
     f.frames(2);
     add(tab_through(f, 6, "order dialog"));
   }

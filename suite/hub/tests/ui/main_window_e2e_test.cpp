@@ -65,8 +65,10 @@ class ResumedHub {
     EXPECT_TRUE(signed_in) << signed_in.error();
     if (!signed_in) return false;
     account_ = std::move(signed_in).value();
-    hub_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, ProcessOptions{});
-    window_ = wait_for_window("Vantorel", 15s);
+    ProcessOptions options;
+    options.set_env = {loop_record_env(home_.path())};
+    hub_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, options);
+    window_ = wait_for_hub_window(home_.path(), 15s);
     EXPECT_TRUE(window_.has_value());
     // Signed in: the sidebar's fill stands left of the content.
     return window_ && wait_until([&] { return pixel(5, 400) == "EFEEF2"; }, 20s);
@@ -88,14 +90,15 @@ class ResumedHub {
     return harness.node(role, label).rect;
   }
 
-  std::string pixel(int x, int y) const { return testing::pixel(*window_, home_.path() / "shot.png", x, y); }
+  std::string pixel(int x, int y) const { return testing::pixel(window_->id(), home_.path() / "shot.png", x, y); }
+  // Returns with the hub at rest: what the click started has ended and shows.
   void click(ImVec2 at, std::optional<std::chrono::milliseconds> hold = std::nullopt, bool move = false) const {
-    click_in_window(*window_, at.x, at.y, hold, move);
+    window_->click(at.x, at.y, hold, move);
   }
   fs::path vantorel() const { return home_.path() / "data" / "Vantorel"; }
 
   void close() {
-    ASSERT_TRUE(request_close(*window_));
+    ASSERT_TRUE(request_close(window_->id()));
     EXPECT_EQ(hub_->wait_for_exit(10s), std::optional<int>(0));
   }
 
@@ -107,7 +110,7 @@ class ResumedHub {
   ScopedEnv home_env_, data_, config_, local_;
   std::optional<AccountState> account_;
   std::optional<ChildProcess> hub_;
-  std::optional<unsigned long> window_;
+  std::optional<RecordedWindow> window_;
 };
 
 TEST(MainWindowEndToEnd, ResumedLoginInstallsTheSubscribedProgramAndSignsOut) {
@@ -124,8 +127,7 @@ TEST(MainWindowEndToEnd, ResumedLoginInstallsTheSubscribedProgramAndSignsOut) {
   EXPECT_TRUE(wait_until([&] { return fs::exists(program / "active.json"); }, 60s)) << "not installed";
   EXPECT_TRUE(fs::is_directory(program));
 
-  // The install result lands; then sign out.
-  std::this_thread::sleep_for(500ms);
+  // Then sign out.
   hub.click(centre(logout));
   EXPECT_TRUE(wait_until([&] { return !fs::exists(hub.vantorel() / "account-v2" / "session.json"); }, 20s))
       << "still signed in";

@@ -31,7 +31,7 @@ void add_card(Table& t, Rect card) {
 TEST(OrderDialogTable, OneProgramJustOpenedAfterAFailedSend) {
   for (const ImVec2 size : kSizes) {
     ScreenFixture f(signed_in_state(), size);
-    f.open_first_program_dialog();
+    f.open_first_program_dialog_recording_actions();
     const Product product = f.state.account_state->catalog.products[0];
     f.state.focus_request = true;
     f.state.status_text = "Заявка не отправлена: сервис недоступен.";

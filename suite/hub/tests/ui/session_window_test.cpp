@@ -57,7 +57,7 @@ class Session {
     service_.reset();
     hub_.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()},
                  hub_options(home_.path(), service_.https_port()));
-    window_ = wait_for_window("Vantorel", 15s);
+    window_ = wait_for_hub_window(home_.path(), 15s);
   }
 
   bool open() const { return window_.has_value(); }
@@ -100,66 +100,42 @@ class Session {
     return state;
   }
 
-  // ---- the person
+  // ---- the person; each step ends with the hub at rest (its answers from
+  // the service, an install, drawn)
   void click(Rect r, std::optional<std::chrono::milliseconds> hold = std::nullopt, bool move = false) const {
     const ImVec2 at = centre(r);
-    click_in_window(*window_, at.x, at.y, hold, move);
+    window_->click(at.x, at.y, hold, move);
     // The hand rests away from the controls, so no hover look stays on screen.
-    move_pointer_in_window(*window_, 1, 1);
-    std::this_thread::sleep_for(50ms);
+    window_->move_pointer(1, 1);
   }
   // The pointer put on a control and left there.
   void point_at(Rect r) const {
     const ImVec2 at = centre(r);
-    move_pointer_in_window(*window_, at.x, at.y);
+    window_->move_pointer(at.x, at.y);
   }
   // A press and release where the pointer is.
-  void press_here(std::chrono::milliseconds hold) const {
-    run_process({"/usr/bin/xdotool", "mousedown", "1"});
-    std::this_thread::sleep_for(hold);
-    run_process({"/usr/bin/xdotool", "mouseup", "1"});
-  }
-  // Out of the window to the screen's corner, and back to the same pixel.
-  void out_and_back() const {
-    int x = 0, y = 0;
-    const std::string where = run_process({"/usr/bin/xdotool", "getmouselocation"}).out;
-    ASSERT_EQ(std::sscanf(where.c_str(), "x:%d y:%d", &x, &y), 2) << where;
-    run_process({"/usr/bin/xdotool", "mousemove", "0", "0"});
-    std::this_thread::sleep_for(300ms);
-    run_process({"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(300ms);
+  void press_here(std::chrono::milliseconds hold) const { window_->press_here(hold); }
+  // From a control out of the window to the screen's corner, and back to the same pixel.
+  void out_and_back(Rect r) const {
+    window_->move_pointer(-10000, -10000);
+    point_at(r);
   }
   // Clicks as fast as a hand double- or triple-clicks, then the hand rests.
   void multi_click(Rect r, int presses) const {
     point_at(r);
-    press_here(60ms);
-    for (int i = 1; i < presses; ++i) {
-      std::this_thread::sleep_for(90ms);
-      press_here(70ms);
-    }
-    std::this_thread::sleep_for(300ms);
-    move_pointer_in_window(*window_, 1, 1);
-    std::this_thread::sleep_for(50ms);
+    window_->press_here(65ms, presses);
+    window_->move_pointer(1, 1);
   }
-  void type(std::string_view text) const {
-    type_text(std::string(text), 30ms);
-    std::this_thread::sleep_for(150ms);
-  }
+  void type(std::string_view text) const { window_->type(std::string(text), 30ms); }
   // A key pressed, held a moment as a finger holds it, and released.
-  void key(const std::string& name) const {
-    run_process({"/usr/bin/xdotool", "keydown", name});
-    std::this_thread::sleep_for(60ms);
-    run_process({"/usr/bin/xdotool", "keyup", name});
-    std::this_thread::sleep_for(120ms);
-  }
-  void keys(const std::string& name, int times) const {
-    for (int i = 0; i < times; ++i) key(name);
-  }
+  void key(const std::string& name) const { window_->key(name); }
+  // Until the hub is at rest.
+  void rest() const { window_->rest(); }
 
   // ---- what the screen shows
   std::string pixel(float x, float y) const {
     const fs::path shot = home_.path() / "shot.png";
-    if (!shoot_window(*window_, shot)) return {};
+    if (!shoot_window(window_->id(), shot)) return {};
     return screenshot_pixel(shot, static_cast<int>(x), static_cast<int>(y));
   }
   // The fill at the left edge of a sidebar item or chip, clear of its icon and text.
@@ -174,7 +150,7 @@ class Session {
   }
 
   void close() {
-    ASSERT_TRUE(request_close(*window_));
+    ASSERT_TRUE(request_close(window_->id()));
     EXPECT_TRUE(hub_->wait_for_exit(10s).has_value());
   }
 
@@ -182,7 +158,7 @@ class Session {
   TestService& service_;
   TempFolder home_;
   std::optional<ChildProcess> hub_;
-  std::optional<unsigned long> window_;
+  std::optional<RecordedWindow> window_;
 };
 
 AppState registration_form() {
@@ -235,10 +211,8 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   s.service().subscribe(kLogin, "paint");
   auto library = [&](Role role, std::string_view label) { return s.rect_in(s.signed_in(Page::library), role, label); };
   s.click(library(Role::button, "Обновить список"), 70ms);
-  std::this_thread::sleep_for(1s);
   s.click(library(Role::button, "Установить — Vantorel Paint"), 160ms, true);
-  ASSERT_TRUE(eventually([&] { return fs::exists(s.installed("paint")); }, 60s)) << "not installed";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(fs::exists(s.installed("paint"))) << "not installed";
 
   // Pages and filters.
   const Rect updates = library(Role::button, "Обновления");
@@ -277,11 +251,11 @@ TEST(SessionWindow, APersonsSessionByPointer) {
   // The service fails the first send; the pointer goes out of the window and
   // comes back to the same pixel while the message shows, and sends again.
   s.service().script(R"({"method":"POST","path":"/v2/orders","status":503,"json":{}})");
-  s.point_at(s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Отправить заявку"));
+  const Rect send = s.rect_in(s.signed_in(Page::custom_set, 3, true), Role::button, "Отправить заявку");
+  s.point_at(send);
   s.press_here(180ms);
-  std::this_thread::sleep_for(1s);
   ASSERT_FALSE(s.order_pending(three.products)) << "the service took the first send";
-  s.out_and_back();
+  s.out_and_back(send);
   s.press_here(120ms);
   EXPECT_TRUE(eventually([&] { return s.order_pending(three.products); })) << s.account();
 
@@ -344,32 +318,28 @@ TEST(SessionWindow, APersonsSessionByKeyboardAlone) {
   Session s;
   ASSERT_TRUE(s.open()) << "no window titled Vantorel";
   Mirror m(s);
-  std::this_thread::sleep_for(500ms);  // the login field takes the keyboard
 
   // Register: the link, both fields, Enter in the password field.
   m.tab_to("Создать аккаунт");
   m.enter();
   ASSERT_EQ(m.state().auth_mode, AuthMode::register_account);
-  std::this_thread::sleep_for(300ms);
   m.type(kLogin);
   m.tab_to("Пароль");
   m.type(kPassword);
   m.enter();
   ASSERT_TRUE(eventually([&] { return fs::exists(s.session_file()); })) << "not registered and signed in";
   ASSERT_TRUE(eventually([&] { return s.main_window_shown(); })) << "no main window";
-  std::this_thread::sleep_for(500ms);
+  s.rest();
   m.take(s.signed_in(Page::library));
 
   // A subscription granted, the list refreshed, the program installed from its row.
   s.service().subscribe(kLogin, "paint");
   m.tab_to("Обновить список");
   m.enter();
-  std::this_thread::sleep_for(1s);
   m.take(s.signed_in(Page::library));
   m.tab_to("Установить — Vantorel Paint");
   m.space();
-  ASSERT_TRUE(eventually([&] { return fs::exists(s.installed("paint")); }, 60s)) << "not installed";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(fs::exists(s.installed("paint"))) << "not installed";
   {
     AppState now = s.signed_in(Page::library);
     now.installed = {{"paint", "1"}};
@@ -412,11 +382,9 @@ TEST(SessionWindow, APersonsSessionByKeyboardAlone) {
   m.tab_to("Перейти к заявке");
   m.enter();
   ASSERT_TRUE(m.state().order_dialog.has_value());
-  std::this_thread::sleep_for(300ms);
   m.tab_to("Отправить заявку");
   m.enter();
   EXPECT_TRUE(eventually([&] { return s.order_pending(three.products); })) << s.account();
-  std::this_thread::sleep_for(500ms);
   {
     AppState now = s.signed_in(Page::custom_set);
     now.installed = {{"paint", "1"}};

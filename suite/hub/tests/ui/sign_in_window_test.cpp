@@ -35,14 +35,14 @@ class Hub {
  public:
   explicit Hub(const TestService& service, const fs::path& executable = build_dir() / "vantorel-hub") {
     process_.emplace(std::vector<std::string>{executable.string()}, hub_options(home_.path(), service.https_port()));
-    window_ = wait_for_window("Vantorel", 15s);
+    window_ = wait_for_hub_window(home_.path(), 15s);
   }
 
   bool open() const { return window_.has_value(); }
-  std::string id() const { return std::to_string(*window_); }
+  std::string id() const { return std::to_string(window_->id()); }
   fs::path session_file() const { return home_.path() / "data" / "Vantorel" / "account-v2" / "session.json"; }
 
-  void click_at(float x, float y) { click_in_window(*window_, x, y); }
+  void click_at(float x, float y) { window_->click(x, y); }
   void click_centre(ui::Rect r) { click_at((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2); }
   void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
   void key(const std::string& name) { xdotool({"key", name}); }
@@ -56,7 +56,7 @@ class Hub {
     std::ostringstream crop;
     crop << int(r.width()) << "x" << int(r.height()) << "+" << int(r.x0) << "+" << int(r.y0);
     const auto png = home_.path() / "shot.png";
-    if (!shoot_window(*window_, png)) return -1;
+    if (!shoot_window(window_->id(), png)) return -1;
     std::istringstream out(
         run_process({"/usr/bin/convert", png.string(), "-crop", crop.str(), "+repage", "-depth", "8", "txt:-"}).out);
     int count = 0;
@@ -72,7 +72,7 @@ class Hub {
  private:
   TempFolder home_;
   std::optional<ChildProcess> process_;
-  std::optional<unsigned long> window_;
+  std::optional<RecordedWindow> window_;
 };
 
 template <class Condition>

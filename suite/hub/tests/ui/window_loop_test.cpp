@@ -1,6 +1,7 @@
 // The window shell's event loop in the real window (label "window"): frames
 // only after a wake-up or a requested time, one for each, none while
 // idle; and a window icon that does not decode leaves the default icon.
+// Frames are counted on the loop's own record, whatever the machine's speed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,7 +12,9 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "process.h"
 #include "temp_folder.h"
@@ -74,10 +77,13 @@ class LoopApp final : public App {
       waker.set_value(toolkit.repaint_handle());
     }
     // Like an operation in progress: a repaint is asked for in every frame.
-    if (busy.load()) toolkit.request_repaint_after(150ms);
+    if (busy.load()) {
+      std::lock_guard lock(mutex);
+      busy_frames.push_back(std::chrono::steady_clock::now());
+      toolkit.request_repaint_after(150ms);
+    }
   }
   void draw_frame(Toolkit&) override {
-    frames.fetch_add(1);
     if (list.load()) {
       ImGui::SetNextWindowSize(ImVec2(200, 100));
       ImGui::Begin("list");
@@ -91,31 +97,22 @@ class LoopApp final : public App {
     }
   }
 
-  std::atomic<int> frames{0};
   std::atomic<bool> busy{false};
   std::atomic<bool> list{false};  // a window whose content overflows it
   std::atomic<const char*> text{nullptr};  // drawn through the kit's hook when set
   std::promise<std::shared_ptr<RepaintHandle>> waker;
+  std::mutex mutex;
+  std::vector<std::chrono::steady_clock::time_point> busy_frames;  // when each busy frame asked for the next
 
  private:
   bool waker_sent_ = false;
 };
 
-// Frames counted over a spell.
-int frames_during(LoopApp& app, std::chrono::milliseconds spell) {
-  const int before = app.frames.load();
-  std::this_thread::sleep_for(spell);
-  return app.frames.load() - before;
-}
-
-// Waits (at most 10 s; frames are slow on a busy machine) until 300 ms pass
-// without a frame. False when the loop never goes quiet.
-bool settles(LoopApp& app) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (frames_during(app, 300ms) == 0) return true;
-  }
-  return false;
+// Frames drawn after `since` once the loop waits for the next event alone
+// (at most 30 s: frames are slow on a busy machine); -1 when it never does.
+long long frames_until_idle(const LoopRecord& loop, long long since) {
+  const auto idle = loop.wait_until([&](const LoopState& s) { return s.frames > since && s.idle(); }, 30s);
+  return idle ? idle->frames - since : -1;
 }
 
 TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng) {
@@ -125,6 +122,9 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
   ScopedEnv display_env("DISPLAY", display.name());
   TempFolder config;
   ScopedEnv config_home("XDG_CONFIG_HOME", config.path().string());
+  const auto [record_name, record_file] = loop_record_env(config.path());
+  ScopedEnv record_env(record_name, record_file);
+  const LoopRecord loop(record_file);
 
   ui::WindowSettings settings;
   settings.title = "Vantorel loop test";
@@ -147,52 +147,57 @@ TEST(WindowLoopTest, DrawsOnlyWhenWokenOrDueAndKeepsTheDefaultIconForABrokenPng)
       const std::shared_ptr<RepaintHandle> waker = waker_ready.get();
       const auto window = wait_for_window(settings.title, 10s);
       ASSERT_TRUE(window.has_value()) << "no window";
-      // Start-up (the first frame, its two followers, exposure) goes quiet.
-      EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(frames_during(*app, 500ms), 0) << "frames while idle";
+      // Start-up (the first frame, its two followers, exposure, the pointer
+      // coming to rest at a spot of the window) goes quiet: the loop waits for
+      // the next event alone.
+      RecordedWindow(*window, record_file).move_pointer(5, 5);
+      EXPECT_TRUE(loop.wait_until([](const LoopState& s) { return s.idle(); }, 30s)) << "the loop never goes quiet";
+      const auto frames = [&] { return loop.read()->frames; };
 
       // A wake-up from another thread: one frame, then quiet.
-      const int before_wake = app->frames.load();
+      long long before = frames();
       waker->wake();
-      EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - before_wake, 1);
+      EXPECT_EQ(frames_until_idle(loop, before), 1);
 
+      // Work in progress asks for a repaint in 150 ms in every frame: each
+      // brings one frame, none sooner (three a repaint would come within
+      // milliseconds), and the frames end with the work.
       app->busy = true;
+      before = frames();
       waker->wake();
-      const int busy_frames = frames_during(*app, 1000ms);
+      EXPECT_TRUE(loop.wait_until([&](const LoopState& s) { return s.frames >= before + 5; }, 30s));
       app->busy = false;
-      // A repaint every 150 ms, one frame each: about 7 in a second (a loaded
-      // machine draws fewer; two rounds of repaints are the least). Three
-      // frames a repaint would make some 20.
-      EXPECT_GE(busy_frames, 2);
-      EXPECT_LE(busy_frames, 9);
-      EXPECT_TRUE(settles(*app)) << "frames go on after the work ended";
+      EXPECT_GT(frames_until_idle(loop, before + 5), 0) << "frames go on after the work ended";
+      {
+        std::lock_guard lock(app->mutex);
+        EXPECT_GE(app->busy_frames.size(), 5u);
+        for (std::size_t i = 1; i < app->busy_frames.size(); ++i) {
+          EXPECT_GE(app->busy_frames[i] - app->busy_frames[i - 1], 150ms) << "busy frame " << i;
+        }
+      }
 
       // A frame that draws characters the atlas lacks: one more, drawn with
       // them baked and uploaded; after that, a wake-up is one frame again.
       app->text = "Łukasz Ωmega Әлем";
-      const int before_text = app->frames.load();
+      before = frames();
       waker->wake();
-      EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - before_text, 2);
-      const int after_text = app->frames.load();
+      EXPECT_EQ(frames_until_idle(loop, before), 2);
+      before = frames();
       waker->wake();
-      EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - after_text, 1);
+      EXPECT_EQ(frames_until_idle(loop, before), 1);
 
       // A window that appears and overflows gets its scroll bar a frame
       // later: the loop draws until the layout stands still, then one frame
       // a wake-up again.
       app->list = true;
-      const int before_list = app->frames.load();
+      before = frames();
       waker->wake();
-      EXPECT_TRUE(settles(*app));
-      EXPECT_GE(app->frames.load() - before_list, 2);
-      EXPECT_LE(app->frames.load() - before_list, 3);
-      const int after_list = app->frames.load();
+      const long long list_frames = frames_until_idle(loop, before);
+      EXPECT_GE(list_frames, 2);
+      EXPECT_LE(list_frames, 3);
+      before = frames();
       waker->wake();
-      EXPECT_TRUE(settles(*app));
-      EXPECT_EQ(app->frames.load() - after_list, 1);
+      EXPECT_EQ(frames_until_idle(loop, before), 1);
 
       const std::string icon =
           run_process({"/usr/bin/xprop", "-len", "8", "-id", std::to_string(*window), "_NET_WM_ICON"}).out;

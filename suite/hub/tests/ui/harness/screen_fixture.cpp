@@ -96,7 +96,7 @@ void ScreenFixture::frames(int count) {
   for (int i = 0; i < count; ++i) frame();
 }
 
-void ScreenFixture::open_first_program_dialog() {
+void ScreenFixture::open_first_program_dialog_recording_actions() {
   apply_actions = false;
   frame();
   state.order_dialog = OrderDraft{state.account_state->catalog.products[0], "request-1"};

@@ -69,10 +69,10 @@ class ScreenFixture {
 
   void frame() { ui_.frame(body()); }
   void frames(int count);
-  // Signed in: the main window drawn once, then the first program's order
-  // dialog opened over it, as a row's button opens it (actions from then on
-  // are recorded, not applied).
-  void open_first_program_dialog();
+  // Signed in: applying actions turned off (from here on they are recorded,
+  // not applied), the main window drawn once, then the first program's order
+  // dialog opened over it, as a row's button opens it.
+  void open_first_program_dialog_recording_actions();
   // On the custom set page, by keyboard: Tab until the offer box holds focus,
   // Space to open its menu, DownArrow onto a row. `after` is called after each
   // of the three steps, with its name ("the offer box focused by keyboard",
