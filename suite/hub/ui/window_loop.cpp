@@ -52,6 +52,11 @@ class LoopWaker final : public RepaintHandle {
 class LoopRecord {
  public:
   static std::unique_ptr<LoopRecord> open_if_asked() {
+#if !VANTOREL_LOCAL_SERVICE
+    // A build for real accounts keeps no record of a person's keys and clicks,
+    // however few its details: only the local builds the tests start do.
+    return nullptr;
+#endif
     const char* path = std::getenv("VANTOREL_LOOP_RECORD");
     if (path == nullptr || *path == 0) return nullptr;
     std::FILE* file = std::fopen(path, "we");  // not handed on to the programs the hub starts

@@ -5,7 +5,7 @@
 // and swaps; the first one is followed by the textures and the window icon it
 // did not need.
 //
-// With VANTOREL_LOOP_RECORD naming a file, the loop keeps in it, for the tests
+// In a local build, with VANTOREL_LOOP_RECORD naming a file, the loop keeps in it, for the tests
 // of a hub they start, one line of what it has done so far:
 //   frames F wait W due D keys K chars C buttons B pointer I X Y
 // F frames drawn; W how it waits now: p (draws on at once), t (until a
