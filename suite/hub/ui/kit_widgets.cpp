@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/context_memory.h"
 #include "ui/glyphs.h"
 #include "ui/imgui186/wide_chars.h"
 #include "ui/imgui186/workarounds.h"
@@ -33,28 +34,41 @@ std::uint8_t tint_channel(std::uint8_t target, std::uint8_t channel) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
 }
 
-// Cuts a field's text at kFieldMaxChars code points, for typing and pasting
-// alike, and puts typed wide characters in place (imgui186/wide_chars.h). A
-// character typed into a full field is refused before it takes a slot.
-int field_callback(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
-    // The filter runs for the field being edited, before the character goes in.
-    const ImGuiInputTextState& edit = ctx().InputTextState;
-    const int replaced = std::abs(edit.Stb.select_end - edit.Stb.select_start);
-    data->EventChar = imgui186::typed_character(data->EventChar, edit.CurLenW - replaced < kFieldMaxChars);
-    return 0;
+// What the field being edited can still take. ImGui's edit must only ever
+// hold what the field keeps: a text cut back after ImGui inserted it leaves
+// its undo record pointing past the end (undo, redo then aborts) and its
+// length wrong (what is typed next lands after NUL bytes). So every character
+// is weighed before it goes in. Typed characters go in one by one, each
+// weighed against the text as it then stands; a paste hands all of its
+// characters to the filter before the first goes in, so the ones let through
+// are counted for as long as the edit has not changed.
+struct FieldRoom {
+  int length = -1, select_start = -1, select_end = -1, cursor = -1;
+  int taken = 0;  // let through since the edit stood like this
+
+  void new_frame() { *this = FieldRoom(); }
+
+  bool takes_one_more(const ImGuiInputTextState& edit) {
+    const ImStb::STB_TexteditState& stb = edit.Stb;
+    if (length != edit.CurLenW || select_start != stb.select_start || select_end != stb.select_end ||
+        cursor != stb.cursor) {
+      *this = FieldRoom{edit.CurLenW, stb.select_start, stb.select_end, stb.cursor, 0};
+    }
+    // What the character (or the paste) replaces makes room for it.
+    const int replaced = std::abs(stb.select_end - stb.select_start);
+    if (edit.CurLenW - replaced + taken >= kFieldMaxChars) return false;
+    ++taken;
+    return true;
   }
-  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
-  const char* text = data->Buf;
-  const char* end = data->Buf + data->BufTextLen;
-  int chars = 0;
-  const char* p = text;
-  while (p < end && chars < kFieldMaxChars) {
-    unsigned int c = 0;
-    p += ImTextCharFromUtf8(&c, p, end);
-    ++chars;
-  }
-  if (p < end) data->DeleteChars(static_cast<int>(p - text), static_cast<int>(end - p));
+};
+
+// Lets in what fits (the rest of a paste is cut off, and the person's own
+// text is never pushed out) and puts typed wide characters in place
+// (imgui186/wide_chars.h); a refused character takes no slot.
+int field_filter(ImGuiInputTextCallbackData* data) {
+  // The filter runs for the field being edited, before the character goes in.
+  const bool fits = context_memory<FieldRoom>().takes_one_more(ctx().InputTextState);
+  data->EventChar = imgui186::typed_character(data->EventChar, fits);
   return 0;
 }
 
@@ -170,7 +184,7 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
   const ImVec2 text_at(inner.x0, inner.y0 + (inner.height() - line) / 2);
   ImGui::SetCursorScreenPos(text_at);
   ImGui::SetNextItemWidth(at_least_one(inner.width()));
-  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackCharFilter;
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackCharFilter;
   if (password) flags |= ImGuiInputTextFlags_Password;
   note_drawn_text(password ? std::string_view("*") : std::string_view(text));
   if (text.empty()) note_drawn_text(hint);
@@ -193,7 +207,7 @@ Response text_field(const Area& area, Rect rect, std::string_view key, std::stri
     const float right = std::min(inner.x1, text_at.x + std::floor(at_least_one(inner.width())));
     const PointerOnItem on_line(area, rect, Rect{inner.x0 + 1, text_at.y + 1, right - 1, text_at.y + line - 1});
     ImGui::PushOverrideID(id);
-    r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &edited, flags, field_callback);
+    r.changed = ImGui::InputTextWithHint("##field", hint_text.c_str(), &edited, flags, field_filter);
     ImGui::PopID();
   }
   if (r.changed) text = imgui186::from_imgui(edited);
