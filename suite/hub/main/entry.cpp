@@ -5,12 +5,17 @@
 #include "assets/settings.h"
 #include "main/build_info.h"
 #include "main/create_app.h"
+#include "platform/platform.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/window_shell.h"
 
 int main(int argc, char** argv) {
+  // First of all: a closed standard stream would go to the next file opened.
+  const vantorel::platform::ClosedStreams closed = vantorel::platform::mend_standard_streams();
   if (vantorel::wants_build_info(argc, argv)) {
+    // The line reaches nobody: that is a failure to write it, not a success.
+    if (closed.output) return 1;
     const std::string line = vantorel::build_info_line();
     std::fwrite(line.data(), 1, line.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -203,6 +203,23 @@ void random_bytes(std::span<std::byte> out);
 
 // ---------------------------------------------------------------- processes
 
+// Which of the standard streams were closed when mend_standard_streams ran.
+struct ClosedStreams {
+  bool input = false;   // 0
+  bool output = false;  // 1
+  bool error = false;   // 2
+};
+
+// Puts the null device on each of descriptors 0 to 2 that is closed (read-only
+// on 0, write-only on 1 and 2), and leaves the open ones as they are. A process
+// started with them closed would otherwise hand them to the next files it opens
+// (the window system's connection, a pipe), and a library's message on standard
+// error would land in those. They are inherited, so a started program gets them
+// too. main calls it before anything else; nothing the hub or its libraries run
+// earlier keeps a file open. Should the null device be missing, a closed stream
+// stays closed.
+ClosedStreams mend_standard_streams();
+
 // Starts the executable with its own folder as working folder, no arguments,
 // the hub's environment and standard handles, and does not wait for it. The
 // started program belongs to nobody: no zombie is left behind. Fails when the

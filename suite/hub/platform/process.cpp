@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -48,17 +47,6 @@ void reset_child_state() {
   }
 }
 
-// Moves a descriptor the hub opened close-on-exec above the standard three. A hub
-// started with its standard streams closed gets 0 to 2 from its next opens, and a
-// descriptor of its own there would pass for one of a started program's streams.
-bool move_above_standard_streams(File& file) {
-  if (file.native() > STDERR_FILENO) return true;
-  File moved(::fcntl(file.native(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-  if (!moved.is_open()) return false;
-  file = std::move(moved);
-  return true;
-}
-
 void report_errno(int fd, int err) {
   ssize_t n;
   do {
@@ -93,6 +81,23 @@ class AllSignalsBlocked {
 
 }  // namespace
 
+ClosedStreams mend_standard_streams() {
+  ClosedStreams closed;
+  bool* const found[] = {&closed.input, &closed.output, &closed.error};
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *found[fd] = true;
+    // Not close-on-exec: these are the streams started programs inherit. The
+    // lower ones are open by now, so the null device normally lands on fd itself.
+    const int null_device = detail::open_retrying(kNullDevice, fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_device >= 0 && null_device != fd) {
+      ::dup2(null_device, fd);
+      ::close(null_device);
+    }
+  }
+  return closed;
+}
+
 Status<std::error_code> start_detached(const Path& executable) {
   std::error_code ec;
   const Path program = executable.is_absolute() ? executable : std::filesystem::absolute(executable, ec);
@@ -111,7 +116,6 @@ Status<std::error_code> start_detached(const Path& executable) {
   if (::pipe2(report, O_CLOEXEC) != 0) return errno_failure();
   File report_in(report[0]);
   File report_out(report[1]);
-  if (!move_above_standard_streams(report_in) || !move_above_standard_streams(report_out)) return errno_failure();
   pid_t middle;
   int fork_err = 0;
   {

@@ -9,6 +9,7 @@
 
 #include "install/messages.h"
 #include "install_fixture.h"
+#include "platform/platform.h"
 #include "process.h"
 
 namespace vantorel {
@@ -100,14 +101,20 @@ TEST_F(LaunchTest, FailuresAndTheirMessages) {
   }
 }
 
-// A desktop launcher may start the hub with its standard streams closed: a build that
-// cannot start is still seen as such, and the previous build is tried.
+// A desktop launcher may start the hub with its standard streams closed, and the hub
+// puts the null device there first thing: a build that cannot start is still seen as
+// such, the previous build is tried, and it runs with the null device for its streams.
 TEST_F(LaunchTest, SeesAFailedStartWithTheStandardStreamsClosed) {
   make_build("build-aaaaaa", "#!/bin/sh\nexit 0\n");  // not executable
-  const fs::path previous = make_program("build-bbbbbb", recorder);
+  const fs::path previous = make_program(
+      "build-bbbbbb",
+      "#!/bin/sh\n"
+      "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+      "echo \"$streams\" > ran.tmp && mv ran.tmp ran\n");
   write_record(R"([["build-aaaaaa","2.0.0"],["build-bbbbbb","1.0.0"]])");
   const LaunchContext context{folder(), "paint", std::string(build_platform)};
   std::optional<testing::StandardStreams> none(std::array{-1, -1, -1});
+  platform::mend_standard_streams();
   const auto build = launch_build(context, Build{"build-aaaaaa", "2.0.0"});
   const auto program = launch_program("paint");
   none.reset();
@@ -115,7 +122,7 @@ TEST_F(LaunchTest, SeesAFailedStartWithTheStandardStreamsClosed) {
   EXPECT_EQ(build.error(), install_messages::start_failed);
   ASSERT_FALSE(program);
   EXPECT_EQ(program.error(), install_messages::fell_back);
-  EXPECT_EQ(wait_for_run(previous), previous.string() + " 0\n");
+  EXPECT_EQ(wait_for_run(previous), "/dev/null /dev/null /dev/null\n");
 }
 
 TEST_F(LaunchTest, NeedsTheProgramFolderAndItsLock) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -37,12 +38,72 @@ void write_program(const fs::path& path, const std::string& text, fs::perms perm
 
 // Waits for a file that a started program writes (it renames it into place whole).
 std::string wait_for_file(const fs::path& path) {
-  for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 2000 && !fs::exists(path); ++i) std::this_thread::sleep_for(10ms);
   return read_file(path);
 }
 
 // True when this process has no child left, running or zombie.
 bool no_children_left() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+// What one of this process's descriptors is ("/dev/null", "pipe:[…]"); empty when closed.
+std::string descriptor_target(int fd) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  return ec ? std::string() : target.string();
+}
+
+// A desktop launcher may start the hub with any of its standard streams closed. The
+// null device takes the place of each closed one, one that is open stays as it is,
+// and a program the hub starts gets them all.
+TEST(StandardStreamsMended, ClosedOnesGetTheNullDeviceThatAStartedProgramInherits) {
+  TempFolder tmp;
+  const fs::path report = tmp / "report";
+  ScopedEnv out("VANTOREL_TEST_REPORT", report.string());
+  write_program(tmp / "program", "#!/bin/sh\n" + kStreams +
+                                     "echo \"$streams\" > \"$VANTOREL_TEST_REPORT.part\"\n"
+                                     "mv \"$VANTOREL_TEST_REPORT.part\" \"$VANTOREL_TEST_REPORT\"\n");
+  int terminal[2];  // stands for the streams that are open
+  ASSERT_EQ(::pipe2(terminal, O_CLOEXEC), 0);
+  const std::string open_stream = descriptor_target(terminal[0]);
+  const std::array<std::array<bool, 3>, 4> cases = {{
+      {true, true, true},
+      {false, true, false},
+      {true, false, true},
+      {false, false, false},
+  }};
+  for (const auto& closed : cases) {
+    std::string label = "closed:";
+    for (int fd = 0; fd < 3; ++fd) label += closed[fd] ? " " + std::to_string(fd) : "";
+    ClosedStreams told;
+    std::array<std::string, 3> held;
+    std::array<bool, 3> usable{};  // read gives the end of input, a write is taken whole
+    Status<std::error_code> started = ok_status();
+    {
+      StandardStreams hub({closed[0] ? -1 : terminal[0], closed[1] ? -1 : terminal[1], closed[2] ? -1 : terminal[1]});
+      told = mend_standard_streams();
+      char byte = 0;
+      usable[0] = !closed[0] || ::read(STDIN_FILENO, &byte, 1) == 0;
+      usable[1] = !closed[1] || ::write(STDOUT_FILENO, "x", 1) == 1;
+      usable[2] = !closed[2] || ::write(STDERR_FILENO, "x", 1) == 1;
+      for (int fd = 0; fd < 3; ++fd) held[fd] = descriptor_target(fd);
+      started = start_detached(tmp / "program");
+    }
+    EXPECT_EQ((std::array{told.input, told.output, told.error}), closed) << label;
+    std::string expected;
+    for (int fd = 0; fd < 3; ++fd) {
+      const std::string want = closed[fd] ? "/dev/null" : open_stream;
+      EXPECT_EQ(held[fd], want) << label << ", descriptor " << fd;
+      EXPECT_TRUE(usable[fd]) << label << ", descriptor " << fd;
+      expected += (fd > 0 ? " " : "") + want;
+    }
+    ASSERT_TRUE(started.ok()) << label << ": " << started.error().message();
+    EXPECT_EQ(wait_for_file(report), expected + "\n") << label;
+    fs::remove(report);
+  }
+  ::close(terminal[0]);
+  ::close(terminal[1]);
+  EXPECT_TRUE(no_children_left());
+}
 
 TEST(StartDetached, RunsInItsOwnFolderWithoutArgumentsAndBelongsToNobody) {
   TempFolder tmp;
@@ -123,11 +184,15 @@ TEST(StartDetached, ReportsAProgramThatCannotBeStarted) {
       {"missing", std::errc::no_such_file_or_directory},
       {"folder", std::errc::permission_denied},
   };
-  // A desktop launcher may start the hub with its standard streams closed.
+  // A desktop launcher may start the hub with its standard streams closed; the hub
+  // then holds the null device there before it opens anything.
   for (const bool closed : {false, true}) {
     for (const auto& c : cases) {
       std::optional<StandardStreams> none;
-      if (closed) none.emplace(std::array{-1, -1, -1});
+      if (closed) {
+        none.emplace(std::array{-1, -1, -1});
+        mend_standard_streams();
+      }
       auto started = start_detached(tmp / c.name);
       none.reset();
       const std::string label = c.name + std::string(closed ? ", standard streams closed" : "");

@@ -1,7 +1,8 @@
 // The real window under a display (Xvfb in CI), at the display's content scale:
 // title, size, size limits, position, icon, a drawn first frame, and a clean
-// end when it is closed; a context the driver cannot make ends the start with
-// the window system's reason.
+// end when it is closed; the null device where its standard streams were
+// closed at start; a context the driver cannot make ends the start with the
+// window system's reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +106,36 @@ TEST_P(WindowAtScale, OpensCentredWithIconDrawsAndEndsCleanlyWhenClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowTest, WindowAtScale, ::testing::Values(1.0f, 1.25f));
+
+// A desktop launcher may start the hub with its standard streams closed. Its
+// own files (the window system's connection, pipes) must not take their
+// places, where whatever a library writes to standard error would land in
+// them: once the window shows, the hub holds the null device on all three.
+TEST(WindowTest, StartedWithItsStandardStreamsClosedHoldsTheNullDeviceThere) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  TempFolder home;
+  ProcessOptions options;
+  options.set_env = {{"HOME", home.path().string()},
+                     {"XDG_CONFIG_HOME", (home / "config").string()},
+                     {"XDG_DATA_HOME", (home / "data").string()},
+                     loop_record_env(home.path())};
+  std::optional<ChildProcess> hub;
+  {
+    const StandardStreams none({-1, -1, -1});
+    hub.emplace(std::vector<std::string>{(build_dir() / "vantorel-hub").string()}, options);
+  }
+  const auto window = wait_for_hub_window(home.path(), 15s);
+  ASSERT_TRUE(window.has_value()) << "no window titled Vantorel";
+  ASSERT_TRUE(window->rest());
+  for (int fd = 0; fd < 3; ++fd) {
+    std::error_code ec;
+    const auto held =
+        std::filesystem::read_symlink("/proc/" + std::to_string(hub->pid()) + "/fd/" + std::to_string(fd), ec);
+    EXPECT_EQ(held.string(), "/dev/null") << "descriptor " << fd;
+  }
+  ASSERT_TRUE(request_close(window->id()));
+  EXPECT_EQ(hub->wait_for_exit(10s), std::optional<int>(0));
+}
 
 // Mesa held to OpenGL 3.1 makes no 3.2 core context, through EGL or GLX: the
 // start fails after the window system, the font baking and the first window
