@@ -6,14 +6,20 @@ cd "$root"
 build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 test_jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# A folder configured once is not configured again: its build re-runs CMake by
-# itself whenever a CMake file changed, and configuring costs seconds each start.
-# The arguments count only the first time.
+# A folder configured once with the same arguments is not configured again: its
+# build re-runs CMake by itself whenever a CMake file changed, and configuring
+# costs seconds each start. New arguments (a script that now asks for other
+# settings) configure it again.
 configure() { # build-dir [cmake args...]
   local dir=$1
   shift
-  [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] && return 0
+  local stamp="$dir/.configured-with"
+  if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ] && [ -f "$stamp" ] &&
+    [ "$(cat "$stamp")" = "$*" ]; then
+    return 0
+  fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  printf '%s' "$*" >"$stamp"
 }
 
 configure_and_build() { # build-dir [cmake args...]
