@@ -11,14 +11,17 @@ namespace vantorel::ui {
 // Call once per frame, after ImGui::NewFrame and before anything is drawn.
 // A later press of a multi-click is judged by the control under the pointer
 // where it is pressed. It reaches the screen only when that control stood
-// there when the first press was made, showing what it shows now (its place,
-// its label, whether it is the chosen one or disabled): on the control the
-// first press went to it goes on with the multi-click, on another one (a
-// neighbouring chip) it is a click of its own. Otherwise nothing sees the
-// press, the button held or its release. A first press that went to no
-// control guards nothing, and a key pressed between two clicks makes the
-// second one a click of its own. Clicks further apart than a multi-click
-// reach the screen as they are.
+// there when the first press was made: the same control (its id, role and
+// label) in the same place. How it looks does not count, since the first
+// click may have changed it (a chip chosen or no longer chosen, a tile
+// ticked, greyed or no longer greyed); a greyed control takes nothing. On
+// another control than the first press's (the neighbouring chip) the press is
+// a click of its own; on that same control it goes on with the multi-click,
+// unless the first click made it the chosen one, which then acts once.
+// Otherwise nothing sees the press, the button held or its release. A first
+// press that went to no control guards nothing, and a key pressed between two
+// clicks makes the second one a click of its own. Clicks further apart than a
+// multi-click reach the screen as they are.
 void guard_double_click();
 
 }  // namespace vantorel::ui

@@ -339,10 +339,6 @@ ImVec2 centre_of_pixel(int x, int y) {
   return ImVec2((static_cast<float>(x) + 0.5f) / scale.x, (static_cast<float>(y) + 0.5f) / scale.y);
 }
 
-ui::pixels::PixelRect pixels_of(const ScreenFixture& f, Role role, std::string_view label) {
-  return ui::pixels::centres_inside(f.node(role, label).rect, ui::pixels::current().scale);
-}
-
 // A click, then a second one within a double-click, moved to and pressed in
 // one frame (a slow frame, a fast hand), held, then let go. `between` sees
 // the screen after the first.
@@ -358,18 +354,64 @@ void quick_second_click(ScreenFixture& f, ImVec2 first, ImVec2 second,
   f.frames(2);
 }
 
+// Where two neighbouring controls face each other across the gap between
+// them: the first one's last pixel and the second one's first, halfway along
+// what they share of the other axis.
+std::pair<ImVec2, ImVec2> facing_pixels(const ui::SemanticNode& first, const ui::SemanticNode& second) {
+  const ImVec2 scale = ui::pixels::current().scale;
+  const ui::pixels::PixelRect a = ui::pixels::centres_inside(first.rect, scale);
+  const ui::pixels::PixelRect b = ui::pixels::centres_inside(second.rect, scale);
+  if (b.x0 >= a.x1 || a.x0 >= b.x1) {
+    const int row = (std::max(a.y0, b.y0) + std::min(a.y1, b.y1)) / 2;
+    return b.x0 >= a.x1 ? std::pair{centre_of_pixel(a.x1 - 1, row), centre_of_pixel(b.x0, row)}
+                        : std::pair{centre_of_pixel(a.x0, row), centre_of_pixel(b.x1 - 1, row)};
+  }
+  const int column = (std::max(a.x0, b.x0) + std::min(a.x1, b.x1)) / 2;
+  return b.y0 >= a.y1 ? std::pair{centre_of_pixel(column, a.y1 - 1), centre_of_pixel(column, b.y0)}
+                      : std::pair{centre_of_pixel(column, a.y0), centre_of_pixel(column, b.y1 - 1)};
+}
+
 TEST(DoubleClick, APressIsJudgedByTheControlUnderThePointerWhereItIsPressed) {
-  // "Все", then "По подписке" 5 pixels on: its neighbour stood there all
-  // along, and takes the second press as a click of its own.
+  // A click, then a quick one on its neighbour just across the gap: the
+  // neighbour stood there all along and takes the second press as a click of
+  // its own, whether the first click chose it or unchose it.
   {
-    ScreenFixture f(on_page(Page::library));
-    f.frames(3);
-    const ui::pixels::PixelRect all = pixels_of(f, Role::button, "Все");
-    const ui::pixels::PixelRect subscribed = pixels_of(f, Role::button, "По подписке");
-    const int row = (subscribed.y0 + subscribed.y1) / 2;
-    ASSERT_EQ(subscribed.x0 - (all.x1 - 1), 5);
-    quick_second_click(f, centre_of_pixel(all.x1 - 1, row), centre_of_pixel(subscribed.x0, row));
-    EXPECT_EQ(f.state.library_filter, LibraryFilter::subscribed) << "the second chip lost its click";
+    struct Case {
+      const char* name;
+      std::string first, second;
+      bool within_reach;  // of a double-click, from the first press
+      std::function<void(const ScreenFixture&)> check;
+    };
+    const auto filter_is = [](LibraryFilter filter) {
+      return [filter](const ScreenFixture& f) {
+        EXPECT_EQ(f.state.library_filter, filter) << "the second chip lost its click";
+      };
+    };
+    const auto page_is = [](Page page) {
+      return [page](const ScreenFixture& f) {
+        EXPECT_EQ(f.state.page, page) << "the second item lost its click";
+        EXPECT_EQ(f.actions.size(), 2u);
+      };
+    };
+    // The chips stand 4 points apart; the sidebar's items 6, just beyond
+    // the reach of a double-click, whose second press is a click anyway.
+    const std::vector<Case> cases = {
+        {"chips: to the right", "Все", "По подписке", true, filter_is(LibraryFilter::subscribed)},
+        {"chips: back to the chosen one", "По подписке", "Все", true, filter_is(LibraryFilter::all)},
+        {"sidebar: down", "Библиотека", "Обновления", false, page_is(Page::updates)},
+        {"sidebar: back to the current page", "Обновления", "Библиотека", false, page_is(Page::library)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ScreenFixture f(on_page(Page::library));
+      f.frames(3);
+      const auto [first, second] = facing_pixels(f.node(Role::button, c.first), f.node(Role::button, c.second));
+      const float reach = ImGui::GetIO().MouseDoubleClickMaxDist;
+      const float dx = second.x - first.x, dy = second.y - first.y;
+      ASSERT_EQ(dx * dx + dy * dy < reach * reach, c.within_reach);
+      quick_second_click(f, first, second);
+      c.check(f);
+    }
   }
   // An offer chosen from its menu, then a press 5 pixels on, where the
   // closed menu had covered a control of the page: nothing takes it.

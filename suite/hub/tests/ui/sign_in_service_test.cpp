@@ -35,6 +35,39 @@ class SignInService : public ServiceScreen {
   }
 };
 
+// Login, Tab, password, Enter, the pointer never touched: typed by a person
+// a frame or more apart, or by a password manager all at once.
+TEST_F(SignInService, LoginTabPasswordEnterSignsIn) {
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "all at once" : "by hand");
+    service.reset();
+    service.add_account("demo", "vantorel-demo");
+    app = initial_app_state({});
+    // The login field takes the keyboard a frame after asking for it.
+    ui_.frame(frame());
+    ui_.frame(frame());
+    ASSERT_TRUE(ui_.node(Role::text_field, "Логин").focused);
+    ui_.type_text("demo");
+    if (at_once) {
+      ui_.key_down(ImGuiKey_Tab);
+      ui_.key_up(ImGuiKey_Tab);
+      ui_.type_text("vantorel-demo");
+      ui_.key_down(ImGuiKey_Enter);
+      ui_.key_up(ImGuiKey_Enter);
+      ui_.drain(frame());
+    } else {
+      ui_.frame(frame());
+      ui_.press_key(frame(), ImGuiKey_Tab);
+      ui_.type_text("vantorel-demo");
+      ui_.frame(frame());
+      ui_.press_key(frame(), ImGuiKey_Enter);
+    }
+    ASSERT_TRUE(run_until_idle());
+    EXPECT_TRUE(app.account_state) << "not signed in: " << app.status_text;
+    EXPECT_EQ(app.auth_mode, AuthMode::sign_in);
+  }
+}
+
 TEST_F(SignInService, APasswordWithAnEmojiIsTheOneRegisteredAndNoOtherEmojiSignsIn) {
   ui_.click(frame(), Role::link, "Создать аккаунт");
   fill("Логин", "emma");

@@ -3,6 +3,7 @@
 // leads to once the real worker has answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -286,25 +287,56 @@ int ring_vertices(const ImDrawData& data, Rect rect) {
 }
 
 TEST(SignInScreen, KeyboardReachesEveryControlInOrderAndActivatesIt) {
+  // Tab goes down the form from the login field, and the password comes
+  // right after the login (and the code) whatever is drawn beside it: login,
+  // Tab, password, Enter signs in. Past the last control it comes round to
+  // the login; Shift+Tab goes the same way back.
+  struct Case {
+    AuthMode mode;
+    std::vector<std::string> order;  // from the login field on
+  };
+  const Case cases[] = {
+      {AuthMode::sign_in,
+       {"Логин", "Пароль", "Забыли пароль?", "Показать пароль", "Войти", "Создать аккаунт", "Повторить вход"}},
+      {AuthMode::register_account, {"Логин", "Пароль", "Показать пароль", "Зарегистрироваться", "Вернуться ко входу"}},
+      {AuthMode::reset_password,
+       {"Логин", "Код восстановления", "Новый пароль", "Показать пароль", "Сменить пароль", "Вернуться ко входу"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    SignInFixture f;
+    f.state.auth_mode = c.mode;
+    f.state.retry_available = true;
+    f.frames(2);
+    ASSERT_TRUE(f.node(Role::text_field, "Логин").focused);
+    const auto focused_label = [&]() -> std::string {
+      for (const SemanticNode& n : f.semantics().nodes()) {
+        if (n.focused) return n.label;
+      }
+      return "";
+    };
+    const auto walk = [&](bool back) {
+      std::vector<std::string> order{focused_label()};
+      for (std::size_t i = 0; i < c.order.size(); ++i) {
+        f.press_key(ImGuiKey_Tab, {.shift = back});
+        f.frames(1);
+        order.push_back(focused_label());
+      }
+      return order;
+    };
+    std::vector<std::string> round = c.order;
+    round.push_back(c.order.front());
+    EXPECT_EQ(walk(false), round) << "Tab";
+    std::reverse(round.begin(), round.end());
+    EXPECT_EQ(walk(true), round) << "Shift+Tab";
+  }
+
   SignInFixture f;
   f.state.retry_available = true;
   f.frames(2);
-  ASSERT_TRUE(f.node(Role::text_field, "Логин").focused);
-  const auto focused_label = [&]() -> std::string {
-    for (const SemanticNode& n : f.semantics().nodes()) {
-      if (n.focused) return n.label;
-    }
-    return "";
-  };
-  std::vector<std::string> order;
-  for (int i = 0; i < 6; ++i) {
-    f.press_key(ImGuiKey_Tab);
-    f.frames(1);
-    order.push_back(focused_label());
-  }
-  EXPECT_EQ(order, (std::vector<std::string>{"Забыли пароль?", "Пароль", "Показать пароль", "Войти", "Создать аккаунт",
-                                             "Повторить вход"}));
-  // Space on the focused retry link, Enter on a focused button.
+  // Space on the focused retry link, the last control.
+  f.press_key(ImGuiKey_Tab, {.shift = true});
+  f.frames(1);
   f.actions.clear();
   f.press_key(ImGuiKey_Space);
   EXPECT_EQ(describe(f.actions), resume);
@@ -313,8 +345,9 @@ TEST(SignInScreen, KeyboardReachesEveryControlInOrderAndActivatesIt) {
   EXPECT_EQ(ring_vertices(f.ui().frame(f.body()), button), 0);
   for (int i = 0; i < 2; ++i) f.press_key(ImGuiKey_Tab, {.shift = true});
   f.frames(1);
-  ASSERT_EQ(focused_label(), "Войти");
+  ASSERT_TRUE(f.node(Role::button, "Войти").focused);
   EXPECT_GT(ring_vertices(f.ui().frame(f.body()), button), 0);
+  // Enter on a focused button.
   f.actions.clear();
   f.press_key(ImGuiKey_Enter);
   EXPECT_EQ(describe(f.actions), submit);

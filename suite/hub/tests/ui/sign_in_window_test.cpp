@@ -126,7 +126,7 @@ TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
 // Typing straight after start goes into the login field (no click), and keys
 // count as a person presses them: a Backspace tapped quicker than a frame
 // deletes one mistyped character, one held for two seconds repeats over a
-// dozen; Tab taps and an Enter tap follow.
+// dozen; a Tab tap to the password and an Enter tap follow.
 TEST(SignInWindow, TypingFromTheStartWithQuickKeyTapsSignsIn) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const TestService& service = TestService::shared();
@@ -150,8 +150,7 @@ TEST(SignInWindow, TypingFromTheStartWithQuickKeyTapsSignsIn) {
       xdotool({"keyup", "BackSpace"});
       hub.type("demo");
     }
-    // Past "Забыли пароль?", which comes before the password field.
-    hub.tap("Tab");
+    // From the login straight to the password.
     hub.tap("Tab");
     hub.type("vantorel-demo");
     hub.tap("Return");
@@ -163,6 +162,26 @@ TEST(SignInWindow, TypingFromTheStartWithQuickKeyTapsSignsIn) {
       ADD_FAILURE() << "not signed in; login requests:\n" << sent;
     }
   }
+}
+
+// A password manager types the login, a Tab, the password and Enter in one
+// go, with no pause between the keys.
+TEST(SignInWindow, APasswordManagersLoginTabPasswordEnterSignsIn) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  const TestService& service = TestService::shared();
+  service.reset();
+  service.add_account("demo", "vantorel-demo");
+  Hub hub(service);
+  ASSERT_TRUE(hub.open()) << "no window titled Vantorel";
+  // One xdotool run, every key by its name ("type" would take the rest of
+  // the run as its text).
+  std::vector<std::string> keys{"key", "--delay", "0"};
+  for (const char* name : {"d", "e", "m", "o", "Tab", "v", "a", "n", "t", "o", "r", "e", "l", "minus", "d", "e", "m", "o",
+                           "Return"}) {
+    keys.emplace_back(name);
+  }
+  xdotool(keys);
+  EXPECT_TRUE(eventually([&] { return fs::exists(hub.session_file()); })) << "not signed in";
 }
 
 // Escape tapped quicker than a frame takes the registration form back to the

@@ -58,13 +58,16 @@ void draw_sign_in_screen(const Area& area, AppState& state, ActionSlot& slot) {
   }
 
   label(area, l.password_label, texts.password_key);
-  if (l.forgot_link && link_button(area, *l.forgot_link, "Забыли пароль?").clicked) {
-    slot.set(action::SetAuthMode{AuthMode::reset_password});
-  }
   // Keyed by its label: "Новый пароль" is another widget than "Пароль", so
   // switching modes starts it without the old cursor and focus.
   const Response password = text_field(area, l.password_field, texts.password_key, state.password, texts.password_hint,
                                        state.show_password ? Echo::plain : Echo::masked);
+  // Drawn after the password field, though it stands on the row above:
+  // Tab follows the drawing order, and login, Tab, password, Enter (by hand
+  // or from a password manager) must not type the password into the link.
+  if (l.forgot_link && link_button(area, *l.forgot_link, "Забыли пароль?").clicked) {
+    slot.set(action::SetAuthMode{AuthMode::reset_password});
+  }
   check_box(area, l.show_password, "Показать пароль", state.show_password);
 
   const Response primary = filled_button(area, l.primary, texts.primary, {ACCENT, WHITE});
