@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "process.h"
@@ -26,15 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using ui::Role;
-
-template <class F>
-bool eventually(F&& done, std::chrono::milliseconds limit = 20s) {
-  for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
 
 TEST(FieldWindow, PastesPastTheLimitUndoneAndRedoneLeaveThePasswordThatSignsIn) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";

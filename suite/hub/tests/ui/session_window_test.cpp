@@ -40,15 +40,6 @@ const ImVec2 kSize(1110, 750);
 constexpr std::string_view kLogin = "anna";
 constexpr std::string_view kPassword = "correct horse 😀 42";
 
-template <class F>
-bool eventually(F&& done, std::chrono::milliseconds limit = 20s) {
-  for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
-
 // The hub in folders of its own, started with no stored login, and the
 // headless replica of its screens.
 class Session {

@@ -75,15 +75,6 @@ class Hub {
   std::optional<RecordedWindow> window_;
 };
 
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 20s) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return condition();
-}
-
 TEST(SignInWindow, DemoAccountSignsInAndAWrongPasswordShowsTheServiceMessage) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   const TestService& service = TestService::shared();

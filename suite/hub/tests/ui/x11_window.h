@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "process.h"
@@ -42,6 +43,17 @@ class LoopRecord {
  private:
   std::filesystem::path file_;
 };
+
+// Asks `done` every 100 ms until it holds or `limit` has passed: for what the
+// service, the files or a screenshot show once the hub has acted.
+template <class F>
+bool eventually(F&& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
 
 // The environment of a hub started by a window test: per-user folders under
 // `home`, the local service on `port`, no proxies, its loop record in `home`.
