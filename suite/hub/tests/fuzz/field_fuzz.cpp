@@ -7,7 +7,6 @@
 // NUL, and ImGui's edit of the field that holds the keyboard must be exactly
 // that text.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -15,13 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records/unicode.h"
 #include "screen_fixture.h"
-#include "ui/imgui186/wide_chars.h"
 #include "ui/kit.h"
 
 namespace {
@@ -82,21 +81,14 @@ std::string clipboard_text(Input& in) {
   return out;
 }
 
-std::size_t characters_in(std::string_view utf8) {
-  std::size_t n = 0;
-  while (!utf8.empty()) {
-    utf8.remove_prefix(std::max<std::size_t>(unicode::utf8_sequence(utf8), 1));
-    ++n;
-  }
-  return n;
-}
-
-void fail(const char* what, std::string_view field) {
-  std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(field.size()), field.data());
+void fail(std::string_view what, std::string_view field) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(), static_cast<int>(field.size()),
+               field.data());
   std::abort();
 }
 
-// The form's fields as they stand after a step.
+// The form's fields as they stand after a step: each text whole, and ImGui's
+// edit of the one that holds the keyboard that very text.
 void check(ScreenFixture& f) {
   struct Field {
     std::string_view key;
@@ -106,21 +98,10 @@ void check(ScreenFixture& f) {
                           {"Код восстановления", &f.state.recovery_code},
                           {"Пароль", &f.state.password},
                           {"Новый пароль", &f.state.password}};
-  ImGui::SetCurrentContext(f.ui().context());
-  const ImGuiInputTextState& edit = ImGui::GetCurrentContext()->InputTextState;
   for (const Field& field : fields) {
-    const std::string& text = *field.text;
-    std::vector<char32_t> decoded;
-    if (!unicode::decode_utf8(text, decoded)) fail("ill-formed UTF-8", field.key);
-    if (text.find('\0') != std::string::npos) fail("a NUL in the text", field.key);
-    if (characters_in(text) > static_cast<std::size_t>(ui::kFieldMaxChars)) fail("over the limit", field.key);
-    const ui::SemanticNode* node = f.semantics().find(Role::text_field, field.key);
-    if (node == nullptr || edit.ID == 0 || edit.ID != node->id || ImGui::GetCurrentContext()->ActiveId != edit.ID) {
-      continue;
-    }
-    std::string held;
-    for (int i = 0; i < edit.CurLenW; ++i) unicode::append_utf8(held, edit.TextW[i]);
-    if (ui::imgui186::from_imgui(held) != text) fail("ImGui's edit differs from the text", field.key);
+    if (const std::string fault = testing::field_text_fault(*field.text); !fault.empty()) fail(fault, field.key);
+    const std::optional<std::string> edit = f.ui().field_edit(field.key);
+    if (edit && *edit != *field.text) fail("ImGui's edit differs from the text", field.key);
   }
 }
 

@@ -3,7 +3,6 @@
 // out, and undo, redo and typing afterwards step through exactly the texts
 // the person saw, with ImGui's edit agreeing with the field after each step.
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <functional>
@@ -14,7 +13,6 @@
 
 #include "records/unicode.h"
 #include "screen_fixture.h"
-#include "ui/imgui186/wide_chars.h"
 #include "ui/kit.h"
 
 namespace vantorel::testing {
@@ -76,24 +74,12 @@ const Field kFields[] = {
     {"search", signed_in_state, "Поиск программ", &AppState::search, false},
 };
 
-// What ImGui's edit of the field holds, when it edits it.
-std::optional<std::string> edit_of(const ScreenFixture& f, std::string_view key) {
-  const ImGuiInputTextState& edit = ImGui::GetCurrentContext()->InputTextState;
-  if (edit.ID == 0 || edit.ID != f.node(Role::text_field, key).id) return std::nullopt;
-  std::string utf8;
-  for (int i = 0; i < edit.CurLenW; ++i) unicode::append_utf8(utf8, edit.TextW[i]);
-  return ui::imgui186::from_imgui(utf8);
-}
-
 // The field's text is whole (well-formed UTF-8, no NUL, at most the limit),
 // is `expected`, and is what ImGui's edit holds.
 void expect_text(ScreenFixture& f, const Field& field, const std::string& expected, std::string_view step) {
   SCOPED_TRACE(step);
   const std::string& text = f.state.*(field.text);
-  std::vector<char32_t> decoded;
-  EXPECT_TRUE(unicode::decode_utf8(text, decoded));
-  EXPECT_EQ(text.find('\0'), std::string::npos);
-  EXPECT_LE(chars_of(text).size(), static_cast<std::size_t>(ui::kFieldMaxChars));
+  EXPECT_EQ(field_text_fault(text), "");
   // A failure would print kilobytes of text: say where the two part.
   const auto diverge = [](const std::string& a, const std::string& b) {
     const Chars x = chars_of(a), y = chars_of(b);
@@ -103,7 +89,7 @@ void expect_text(ScreenFixture& f, const Field& field, const std::string& expect
            std::to_string(i) + " (\"" + text_of(x, i, i + 12) + "\" against \"" + text_of(y, i, i + 12) + "\")";
   };
   EXPECT_TRUE(text == expected) << diverge(text, expected);
-  const std::optional<std::string> edit = edit_of(f, field.key);
+  const std::optional<std::string> edit = f.ui().field_edit(field.key);
   ASSERT_TRUE(edit.has_value()) << "the field no longer holds the keyboard";
   EXPECT_TRUE(*edit == text) << "ImGui's edit: " << diverge(*edit, text);
 }

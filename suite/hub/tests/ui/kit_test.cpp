@@ -69,13 +69,6 @@ struct Form {
   }
 };
 
-std::string focused_label(const UiHarness& ui) {
-  for (const ui::SemanticNode& n : ui.semantics().nodes()) {
-    if (n.focused) return n.label;
-  }
-  return "";
-}
-
 TEST(KitKeyboardTest, TabWalksTheFormInDrawingOrderAndEnterOrSpaceActivates) {
   UiHarness ui;
   Form form;
@@ -84,12 +77,12 @@ TEST(KitKeyboardTest, TabWalksTheFormInDrawingOrderAndEnterOrSpaceActivates) {
   ui.frame(body);
   ui.frame(body);
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Логин");
+  EXPECT_EQ(ui.focused_label(), "Логин");
   std::vector<std::string> order;
   for (int i = 0; i < 6; ++i) {
     ui.press_key(body, ImGuiKey_Tab);
     ui.frame(body);
-    order.push_back(focused_label(ui));
+    order.push_back(ui.focused_label());
   }
   EXPECT_EQ(order, (std::vector<std::string>{"Пароль", "Показать пароль", "Войти", "Создать аккаунт",
                                              "Забыли пароль?", "Логин"}));
@@ -97,10 +90,10 @@ TEST(KitKeyboardTest, TabWalksTheFormInDrawingOrderAndEnterOrSpaceActivates) {
   // Shift+Tab goes back; typing reaches the field Tab landed on.
   ui.press_key(body, ImGuiKey_Tab, {.shift = true});
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Забыли пароль?");
+  EXPECT_EQ(ui.focused_label(), "Забыли пароль?");
   for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab, {.shift = true});
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Пароль");
+  EXPECT_EQ(ui.focused_label(), "Пароль");
   ui.type_text("секрет");
   ui.frame(body);
   EXPECT_EQ(form.state.password, "секрет");
@@ -112,7 +105,7 @@ TEST(KitKeyboardTest, TabWalksTheFormInDrawingOrderAndEnterOrSpaceActivates) {
   EXPECT_TRUE(form.state.show_password);
   ui.press_key(body, ImGuiKey_Tab);
   ui.frame(body);
-  ASSERT_EQ(focused_label(ui), "Войти");
+  ASSERT_EQ(ui.focused_label(), "Войти");
   EXPECT_FALSE(form.submitted);
   ui.press_key(body, ImGuiKey_Enter);
   EXPECT_TRUE(std::exchange(form.submitted, false));
@@ -150,10 +143,10 @@ TEST(KitKeyboardTest, FocusRingShowsOnlyOnTheFocusedButtonAndAfterPointerUseTabS
   // Tab goes on from the clicked button to the next control, with the ring.
   ui.press_key(body, ImGuiKey_Tab);
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Создать аккаунт");
+  EXPECT_EQ(ui.focused_label(), "Создать аккаунт");
   ui.press_key(body, ImGuiKey_Tab, {.shift = true});
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Войти");
+  EXPECT_EQ(ui.focused_label(), "Войти");
   EXPECT_TRUE(ring_drawn());
   EXPECT_TRUE(ui.node(Role::button, "Войти").focused);
 }
@@ -917,11 +910,11 @@ TEST(KitScrollTest, TabGoesFromAFieldIntoTheRowsOfAScrollAreaAndTheFocusedRowScr
   ui.focus_field(body, "Поиск программ");
   ui.press_key(body, ImGuiKey_Tab);
   ui.frame(body);
-  EXPECT_EQ(focused_label(ui), "Открыть — Vantorel 0");
+  EXPECT_EQ(ui.focused_label(), "Открыть — Vantorel 0");
   for (int i = 0; i < 4; ++i) ui.press_key(body, ImGuiKey_Tab);
   ui.frame(body);
   ui.frame(body);
-  ASSERT_EQ(focused_label(ui), "Открыть — Vantorel 4");
+  ASSERT_EQ(ui.focused_label(), "Открыть — Vantorel 4");
   // Row 4 (72 points each) lies below the 200-point view until it was scrolled in.
   EXPECT_GE(blocks[4].y0, view.y0 - 0.5f);
   EXPECT_LE(blocks[4].y1, view.y1 + 0.5f);

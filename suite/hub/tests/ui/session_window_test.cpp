@@ -272,12 +272,7 @@ class Mirror {
     f_.frames(3);
   }
 
-  std::string focused() const {
-    for (const ui::SemanticNode& n : f_.semantics().nodes()) {
-      if (n.focused) return n.label;
-    }
-    return {};
-  }
+  std::string focused() const { return f_.focused_label(); }
   void press(ImGuiKey key, const std::string& name) {
     session_.key(name);
     f_.press_key(key);

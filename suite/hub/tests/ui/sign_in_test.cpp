@@ -309,18 +309,12 @@ TEST(SignInScreen, KeyboardReachesEveryControlInOrderAndActivatesIt) {
     f.state.retry_available = true;
     f.frames(2);
     ASSERT_TRUE(f.node(Role::text_field, "Логин").focused);
-    const auto focused_label = [&]() -> std::string {
-      for (const SemanticNode& n : f.semantics().nodes()) {
-        if (n.focused) return n.label;
-      }
-      return "";
-    };
     const auto walk = [&](bool back) {
-      std::vector<std::string> order{focused_label()};
+      std::vector<std::string> order{f.focused_label()};
       for (std::size_t i = 0; i < c.order.size(); ++i) {
         f.press_key(ImGuiKey_Tab, {.shift = back});
         f.frames(1);
-        order.push_back(focused_label());
+        order.push_back(f.focused_label());
       }
       return order;
     };

@@ -31,6 +31,7 @@ namespace {
 struct ExactPointer {
   ImVec2 given{-FLT_MAX, -FLT_MAX};
   ImVec2 last{-FLT_MAX, -FLT_MAX};
+  std::vector<bool> drawn_now;  // kept, so a frame allocates nothing
 
   void new_frame() { given = ImGui::GetIO().MousePos; }
 
@@ -53,7 +54,7 @@ struct ExactPointer {
     // requests for this frame it has cleared since: those are kept.
     const bool capture_mouse = io.WantCaptureMouse, capture_keyboard = io.WantCaptureKeyboard;
     const bool text_input = io.WantTextInput;
-    std::vector<bool> drawn_now;
+    drawn_now.clear();
     for (ImGuiWindow* window : g.Windows) drawn_now.push_back(std::exchange(window->Active, window->WasActive));
     ImGui::UpdateHoveredWindowAndCaptureFlags();
     for (int i = 0; i < g.Windows.Size; ++i) g.Windows[i]->Active = drawn_now[static_cast<std::size_t>(i)];

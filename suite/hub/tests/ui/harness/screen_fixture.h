@@ -82,6 +82,7 @@ class ScreenFixture {
   const ui::SemanticTree& semantics() const { return ui_.semantics(); }
   const ui::SemanticNode& node(ui::Role role, std::string_view label) const { return ui_.node(role, label); }
   bool has(ui::Role role, std::string_view label) const { return ui_.has(role, label); }
+  std::string focused_label() const { return ui_.focused_label(); }
   void click(ui::Role role, std::string_view label) { ui_.click(body(), role, label); }
   void click(ImVec2 position) { ui_.click(body(), position); }
   void hover(ui::Role role, std::string_view label) { ui_.hover(body(), role, label); }

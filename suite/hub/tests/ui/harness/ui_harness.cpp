@@ -12,6 +12,8 @@
 #include "records/unicode.h"
 #include "ui/focus.h"
 #include "ui/fonts.h"
+#include "ui/imgui186/wide_chars.h"
+#include "ui/kit_widgets.h"
 
 namespace vantorel::testing {
 namespace {
@@ -203,6 +205,23 @@ const ui::SemanticNode& UiHarness::node(ui::Role role, std::string_view label) c
   throw std::runtime_error(message.str());
 }
 
+std::string UiHarness::focused_label() const {
+  for (const ui::SemanticNode& n : semantics().nodes()) {
+    if (n.focused) return n.label;
+  }
+  return {};
+}
+
+std::optional<std::string> UiHarness::field_edit(std::string_view key) const {
+  const ui::SemanticNode* field = semantics().find(ui::Role::text_field, key);
+  const ImGuiContext& g = *context_;
+  const ImGuiInputTextState& edit = g.InputTextState;
+  if (field == nullptr || edit.ID == 0 || edit.ID != field->id || g.ActiveId != edit.ID) return std::nullopt;
+  std::string utf8;
+  for (int i = 0; i < edit.CurLenW; ++i) unicode::append_utf8(utf8, edit.TextW[i]);
+  return ui::imgui186::from_imgui(utf8);
+}
+
 void UiHarness::click(const std::function<void()>& body, ui::Role role, std::string_view label, int hold) {
   if (!has(role, label)) frame(body);  // nothing drawn yet, or the control came with the last change
   const ui::Rect r = node(role, label).rect;
@@ -237,6 +256,16 @@ std::string distinct_wide_chars(std::size_t count, char32_t first) {
   std::string out;
   for (std::size_t i = 0; i < count; ++i) unicode::append_utf8(out, first + static_cast<char32_t>(i));
   return out;
+}
+
+std::string field_text_fault(std::string_view text) {
+  std::vector<char32_t> decoded;
+  if (!unicode::decode_utf8(text, decoded)) return "ill-formed UTF-8";
+  if (text.find('\0') != std::string_view::npos) return "a NUL in the text";
+  if (decoded.size() > static_cast<std::size_t>(ui::kFieldMaxChars)) {
+    return std::to_string(decoded.size()) + " characters, more than a field holds";
+  }
+  return {};
 }
 
 std::vector<ImTextureID> UiHarness::drawn_textures() const {

@@ -143,6 +143,11 @@ class UiHarness {
   // the frame held when there is none.
   const ui::SemanticNode& node(ui::Role role, std::string_view label) const;
   bool has(ui::Role role, std::string_view label) const { return semantics().find(role, label) != nullptr; }
+  // The label of the control that holds the keyboard in the last frame; empty when none does.
+  std::string focused_label() const;
+  // What ImGui's own edit of the text field keyed `key` holds (its wide
+  // characters put back), while that field holds the keyboard; none otherwise.
+  std::optional<std::string> field_edit(std::string_view key) const;
 
   // Clicks the centre of a node of the last frame (ImGui's click timing, see
   // click()); when the last frame has no such node, draws one frame first.
@@ -187,5 +192,9 @@ class UiHarness {
 // by default): a page of rare text, each character of which needs a slot of
 // its own in ImGui's edit (ui/imgui186/wide_chars.h).
 std::string distinct_wide_chars(std::size_t count, char32_t first = 0x20000);
+
+// What is wrong with a text field's text: ill-formed UTF-8, a NUL, more
+// characters than a field holds. Empty when nothing is.
+std::string field_text_fault(std::string_view text);
 
 }  // namespace vantorel::testing
