@@ -534,6 +534,36 @@ void clear_field(UiHarness& ui, const std::function<void()>& body) {
   ui.press_key(body, ImGuiKey_Backspace);
 }
 
+// Another program may put any bytes on the clipboard. Each byte that starts
+// no well-formed character is pasted as U+FFFD, and nothing after a sequence
+// cut short is lost or read past the text's end (the paste before each one
+// leaves bytes of its own behind the shorter text).
+TEST(KitFieldTest, IllFormedBytesOnTheClipboardPasteAsReplacementCharacters) {
+  struct Case {
+    std::string clipboard;
+    std::string pasted;
+  };
+  const Case cases[] = {
+      {"ab\xF0", "ab\uFFFD"},
+      {"x\xF0" "a", "x\uFFFDa"},
+      {"x\xE2\x82y", "x\uFFFD\uFFFDy"},
+      {"\xC0\xAF/", "\uFFFD\uFFFD/"},  // an overlong slash
+      {"\xED\xA0\x80!", "\uFFFD\uFFFD\uFFFD!"},  // a surrogate
+      {"\x80\xBFok\xF4\x90\x80\x80", "\uFFFD\uFFFDok\uFFFD\uFFFD\uFFFD\uFFFD"},  // stray, above U+10FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.clipboard));
+    UiHarness ui;
+    FieldBody field{ui, {}, false, "Логин", Rect::from_size(100, 100, 300, 42), {}};
+    const auto body = [&] { field(); };
+    ui.focus_field(body, "Логин");
+    ui.paste(body, "0123456789abcdefghijklmnopqrstuvwxyz");
+    clear_field(ui, body);
+    ui.paste(body, c.clipboard);
+    EXPECT_EQ(field.text, c.pasted);
+  }
+}
+
 // A page of 7,000 rare characters pasted at once, then cleared: the field
 // keeps 256 of them, only those take slots (nor does typing into the full
 // field take any), and a password typed or pasted afterwards keeps its emoji.

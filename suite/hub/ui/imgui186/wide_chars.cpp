@@ -112,27 +112,32 @@ void EditMemory::end_frame() {
   slots.give_back_unused();
 }
 
-// The clipboard's text up to the `longest`-th character a single-line edit
-// keeps of it, counted as ImGui's paste reads them (its decoder, control
-// characters dropped, a zero ending it).
-std::string_view paste_prefix(std::string_view text, std::size_t longest) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  for (std::size_t kept = 0; p < end && kept < longest;) {
-    unsigned int c = 0;
-    const int length = ImTextCharFromUtf8(&c, p, end);
-    if (length <= 0 || c == 0) break;
-    p += length;
+// What ImGui's paste is handed of the clipboard's text: up to the
+// `longest`-th character a single-line edit keeps of it (control characters,
+// which ImGui drops, are not counted; a NUL ends it), through the slots, and
+// with every byte that starts no well-formed character as U+FFFD. Another
+// program may have put any bytes there, and ImGui 1.86 decodes a paste
+// without its end in view: a sequence cut short at the end of the text would
+// be read on past the terminator, into whatever memory follows.
+std::string paste_text(CharSlots& slots, std::string_view text, std::size_t longest) {
+  std::string out;
+  for (std::size_t kept = 0; !text.empty() && kept < longest;) {
+    char32_t c = 0;
+    const std::size_t length = unicode::utf8_sequence(text, &c);
+    if (length == 0) c = kReplacement;
+    if (c == 0) break;
+    unicode::append_utf8(out, slots.to_imgui(c));
+    text.remove_prefix(std::max<std::size_t>(length, 1));
     if (c >= 0x20) ++kept;
   }
-  return text.substr(0, static_cast<std::size_t>(p - text.data()));
+  return out;
 }
 
 const char* get_clipboard(void* data) {
   EditMemory& m = memory();
   const char* text = m.get != nullptr ? m.get(data) : nullptr;
   if (text == nullptr) return nullptr;
-  m.pasted = m.slots.to_imgui(paste_prefix(text, m.longest_paste));
+  m.pasted = paste_text(m.slots, text, m.longest_paste);
   return m.pasted.c_str();
 }
 
